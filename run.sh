@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what the program needs, builds it, creates the local database when there is none,
+# and starts the program.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")" && pwd)"
+source "$ROOT/scripts/common.sh"
+
+install_packages "${BUILD_PACKAGES[@]}"
+BUILD="$ROOT/build"
+build_project "$BUILD" -DESTOQUE_TESTS=OFF
+
+HOME_DIR="${ESTOQUE_HOME:-$HOME/tolvaro/Estoque}"
+mkdir -p "$HOME_DIR"
+DB="$(find "$HOME_DIR" -maxdepth 1 -iname 'VESQDATA.FDB' | head -n 1)"
+if [ -z "$DB" ]; then
+  "$BUILD/database/estoque-db" create "$HOME_DIR/VESQDATA.FDB" --settings "$HOME_DIR"
+fi
+exec "$BUILD/src/estoque" "$@"

@@ -1,0 +1,64 @@
+#include "movements/UnitEstoque.h"
+#include "platform/data/DataSet.h"
+#include "platform/system/Clock.h"
+
+namespace {
+
+const QDate inicio(2001, 1, 1);
+
+double soma(const QVariant& v)
+{
+    return (v.isValid() && !v.isNull()) ? v.toDouble() : 0.0;
+}
+
+SaldoEstoque ler(pf::Connection& conn, const QString& sql, const QVariantList& valores)
+{
+    SaldoEstoque s;
+    const auto r = pf::selectRows(conn, sql, valores);
+    if (!r.isEmpty() && r.first().size() >= 2) {
+        s.tsai = soma(r.first().at(0));
+        s.tent = soma(r.first().at(1));
+    }
+    return s;
+}
+
+}
+
+// The index on (CODIGO, DATA) serves the condition.
+SaldoEstoque SomaEstoque(pf::Connection& conn, const QString& codigo, const QDate& ate)
+{
+    return ler(conn,
+               QStringLiteral("Select sum(saida) as tsai, sum(entrada) as tent from estfic where codigo = ?"
+                              " and ( data between cast(? as date) and cast(? as date))"),
+               {codigo, inicio, ate});
+}
+
+double EstoqueProduto(pf::Connection& conn, const QString& codigo, const QDate& ate)
+{
+    return SomaEstoque(conn, codigo, ate).saldo();
+}
+
+double EstoqueProduto(pf::Connection& conn, const QString& codigo)
+{
+    return EstoqueProduto(conn, codigo, pf::clockToday());
+}
+
+double EstoqueLote(pf::Connection& conn, const QString& codigo, const QString& lote, const QDate& ate)
+{
+    return ler(conn,
+               QStringLiteral("Select sum(saida) as tsai, sum(entrada) as tent from estfic where codigo = ?"
+                              "and  sdata = ? and ( data between cast(? as date) and cast(? as date))"),
+               {codigo, lote, inicio, ate})
+        .saldo();
+}
+
+double EstoqueLote(pf::Connection& conn, const QString& codigo, const QString& lote)
+{
+    return EstoqueLote(conn, codigo, lote, pf::clockToday());
+}
+
+void CorrigeLotesVazios(pf::Connection& conn)
+{
+    pf::execSql(conn, QStringLiteral("update estfic set sdata = '0' where sdata is null"));
+    pf::execSql(conn, QStringLiteral("update estfic set sdata = '0' where sdata = ''"));
+}

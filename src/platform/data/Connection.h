@@ -1,0 +1,85 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QHash>
+#include <QVector>
+#include <stdexcept>
+
+namespace pf {
+
+// A database failure; what() is the driver's own text.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    QString text() const { return m_text; }
+private:
+    QString m_text;
+};
+
+// One column of a table as the database declares it.
+struct ColumnInfo {
+    QString name;
+    int type = 0;          // RDB$FIELD_TYPE
+    int subType = 0;
+    int scale = 0;         // negative for scaled numerics
+    int charLength = 0;    // characters, for text columns
+    bool required = false;
+    bool isText() const { return type == 14 || type == 37; }
+    bool isInteger() const { return (type == 7 || type == 8 || type == 16) && scale == 0; }
+};
+
+class Connection {
+public:
+    // A connection of its own name; the program's one is logon().
+    explicit Connection(const QString& connectionName);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    static Connection& logon();
+
+    // Connects as SYSDBA with the installation's administrator password. Throws DbError.
+    void open(const QString& databaseName);
+    void close();
+    void reopen();                 // same database name
+    bool isOpen() const;
+    QString databaseName() const { return m_databaseName; }
+    QString connectionName() const { return m_name; }
+    QSqlDatabase db() const;
+
+    // Draws the next value of a generator; only the generators of the schema are accepted.
+    int nextId(const QString& generator);
+    static bool isKnownGenerator(const QString& generator);
+
+    // Columns of a table (cached until the connection is reopened). Throws DbError.
+    const QVector<ColumnInfo>& columns(const QString& table);
+    bool hasColumn(const QString& table, const QString& column);
+
+    bool inTransaction() const { return m_txDepth > 0; }
+
+private:
+    friend class Transaction;
+    QString m_name;
+    QString m_databaseName;
+    QHash<QString, QVector<ColumnInfo>> m_columns;
+    int m_txDepth = 0;
+};
+
+// One explicit transaction: commit() or it rolls back when it leaves the scope.
+// Nested use joins the outer transaction.
+class Transaction {
+public:
+    explicit Transaction(Connection& c = Connection::logon());
+    ~Transaction();
+    void commit();
+    void rollback();
+private:
+    Connection& m_conn;
+    bool m_owner = false;
+    bool m_done = false;
+};
+
+// Text cut to n characters (n <= 0: unchanged).
+QString cutText(const QString& s, int n);
+
+} // namespace pf

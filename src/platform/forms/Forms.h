@@ -1,0 +1,35 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QLineEdit;
+
+namespace pf::forms {
+
+// Runs fn when the widget loses the focus to another control of the program. Losing it to a
+// popup or to another application's window is not a leave; a leave inside fn is ignored.
+void onExit(QWidget* w, std::function<void()> fn);
+// Runs fn when the widget receives the focus.
+void onEnter(QWidget* w, std::function<void()> fn);
+
+// Enter in one of the widgets moves the focus to the next one of the list (the key is consumed).
+// next, when given, decides the next widget from the current one (nullptr: the list order).
+void setEnterOrder(QWidget* window, const QList<QWidget*>& order,
+                   std::function<QWidget*(QWidget*)> next = nullptr);
+
+// Typed letters become capitals as they are typed; the cursor stays where it was.
+void upperCase(QLineEdit* e);
+// A typed point becomes the decimal comma (the regional decimal separator).
+void pointToComma(QLineEdit* e);
+// The date mask "!99/99/00;1;_" of the documents; an empty field reads "//".
+void dateMask(QLineEdit* e);
+// True when a masked date field holds no digit.
+bool dateFieldEmpty(const QLineEdit* e);
+
+// Moves the focus the way a user does and lets the exit hooks run.
+void moveFocus(QWidget* to);
+
+} // namespace pf::forms

@@ -1,0 +1,78 @@
+#pragma once
+#include <QImage>
+#include <QLineF>
+#include <QList>
+#include <QMarginsF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+namespace pf::report {
+
+enum class Align { Left, Right, Center };
+
+enum class ExportFormat { Pdf, Text, Rtf, Xlsx, Html };
+
+// How the preview opens: zoomed to the page width, the whole page, or at 100 %.
+enum class PreviewZoom { PageWidth, WholePage, Percent100 };
+
+// A font as the layouts name it ("Arial", "Lucida Console"); the renderers map the family
+// to an installed one (see qtFamily in Render.h).
+struct Font {
+    QString family = QStringLiteral("Arial");
+    double points = 8;
+    bool bold = false;
+    bool italic = false;
+
+    friend bool operator==(const Font&, const Font&) = default;
+};
+
+Font arial(double points, bool bold = false, bool italic = false);
+// "Lucida Console", the layouts' fixed-pitch font.
+Font mono(double points, bool bold = false, bool italic = false);
+
+// One positioned thing on a page; all measures in millimetres from the paper's top-left corner.
+struct PageItem {
+    enum class Kind { Text, Line, Rect, Image, Bar };
+    Kind kind = Kind::Text;
+    QRectF rect;          // Text, Rect, Image, Bar
+    QLineF line;          // Line
+    QString text;         // Text
+    Font font;            // Text
+    Align align = Align::Left;
+    bool numeric = false; // Text printed from a figure: number and mask below
+    double number = 0;
+    QString mask;
+    double penMm = 0.2;   // Line, Rect
+    QImage image;         // Image
+    bool keepAspect = true;
+};
+
+struct Page {
+    QList<PageItem> items;
+};
+
+// The generated pages of a report: what preview, printer and every export read.
+class PageModel {
+public:
+    QSizeF pageSizeMm{215.9, 279.4}; // as printed (landscape: width > height)
+    QMarginsF marginsMm{10, 10, 10, 10};
+    QString title;
+    QList<ExportFormat> formats;
+    PreviewZoom zoom = PreviewZoom::PageWidth;
+    QList<Page> pages;
+
+    int pageCount() const { return int(pages.size()); }
+
+    // The texts of a page grouped into lines by their top (within 1 mm), top to bottom;
+    // each line's texts left to right joined with " | ". Empty texts are not kept.
+    QStringList lines(int page) const;
+    // Every page's lines, one after the other.
+    QStringList allLines() const;
+
+    // Text items of a page grouped the same way (used by the exports).
+    QList<QList<const PageItem*>> textLines(int page) const;
+};
+
+} // namespace pf::report

@@ -1,0 +1,230 @@
+#include "platform/report/Preview.h"
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/report/Export.h"
+#include "platform/report/Layout.h"
+#include "platform/report/Render.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace pf::report {
+
+namespace {
+constexpr double kZoomStep = 1.25;
+constexpr double kMinScale = 0.5;  // px per mm
+constexpr double kMaxScale = 40;
+
+QPushButton* button(QWidget* parent, QLayout* layout, const QString& text, const QString& name,
+                    const QString& tip = QString())
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    layout->addWidget(b);
+    return b;
+}
+} // namespace
+
+Preview::Preview(PageModel model, QWidget* parent) : QDialog(parent), m_model(std::move(model))
+{
+    setObjectName(QStringLiteral("Preview"));
+    setWindowTitle(m_model.title.isEmpty() ? QStringLiteral("Visualização do relatório") : m_model.title);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    printer = [](const PageModel& m, QString* error) { return printModel(m, error); };
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    auto* bar = new QHBoxLayout;
+    outer->addLayout(bar);
+    m_first = button(this, bar, QStringLiteral("|<"), QStringLiteral("FirstButton"), QStringLiteral("Primeira página"));
+    m_prior = button(this, bar, QStringLiteral("<"), QStringLiteral("PriorButton"), QStringLiteral("Página anterior"));
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
+    m_pageLabel->setMinimumWidth(110);
+    m_pageLabel->setAlignment(Qt::AlignCenter);
+    bar->addWidget(m_pageLabel);
+    m_next = button(this, bar, QStringLiteral(">"), QStringLiteral("NextButton"), QStringLiteral("Próxima página"));
+    m_last = button(this, bar, QStringLiteral(">|"), QStringLiteral("LastButton"), QStringLiteral("Última página"));
+    bar->addSpacing(16);
+    QPushButton* zin = button(this, bar, QStringLiteral("+"), QStringLiteral("ZoomInButton"), QStringLiteral("Ampliar"));
+    QPushButton* zout = button(this, bar, QStringLiteral("-"), QStringLiteral("ZoomOutButton"), QStringLiteral("Reduzir"));
+    bar->addSpacing(16);
+    QPushButton* print = button(this, bar, QStringLiteral("Imprimir"), QStringLiteral("PrintButton"));
+    m_save = button(this, bar, QStringLiteral("Salvar"), QStringLiteral("SaveButton"),
+                    QStringLiteral("Salvar o relatório em arquivo"));
+    m_save->setVisible(!m_model.formats.isEmpty());
+    bar->addStretch();
+    QPushButton* close = button(this, bar, QStringLiteral("Fechar"), QStringLiteral("CloseButton"));
+
+    m_area = new QScrollArea(this);
+    m_area->setObjectName(QStringLiteral("PageArea"));
+    m_area->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_area->setBackgroundRole(QPalette::Dark);
+    m_view = new QLabel;
+    m_view->setObjectName(QStringLiteral("PageView"));
+    m_view->setAlignment(Qt::AlignCenter);
+    m_area->setWidget(m_view);
+    outer->addWidget(m_area, 1);
+
+    connect(m_first, &QPushButton::clicked, this, [this] { showPage(0); });
+    connect(m_prior, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(m_next, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    connect(m_last, &QPushButton::clicked, this, [this] { showPage(m_model.pageCount() - 1); });
+    connect(zin, &QPushButton::clicked, this, &Preview::zoomIn);
+    connect(zout, &QPushButton::clicked, this, &Preview::zoomOut);
+    connect(print, &QPushButton::clicked, this, &Preview::printPages);
+    connect(m_save, &QPushButton::clicked, this, &Preview::savePages);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto* pgDown = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
+    connect(pgDown, &QShortcut::activated, this, [this] { showPage(m_page + 1); });
+    auto* pgUp = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
+    connect(pgUp, &QShortcut::activated, this, [this] { showPage(m_page - 1); });
+
+    setWindowState(windowState() | Qt::WindowMaximized);
+    resize(1000, 800);
+    applyInitialZoom();
+    refresh();
+}
+
+void Preview::applyInitialZoom()
+{
+    m_fitWidth = m_model.zoom == PreviewZoom::PageWidth;
+    m_fitPage = m_model.zoom == PreviewZoom::WholePage;
+    if (m_model.zoom == PreviewZoom::Percent100)
+        m_scale = logicalDpiX() / 25.4;
+    else
+        fitPageWidth();
+}
+
+void Preview::fitPageWidth()
+{
+    const QSizeF size = m_model.pageSizeMm;
+    const int margin = 24;
+    const double w = std::max(100, m_area->viewport()->width() - margin);
+    const double h = std::max(100, m_area->viewport()->height() - margin);
+    double s = w / size.width();
+    if (m_fitPage)
+        s = std::min(s, h / size.height());
+    m_scale = std::clamp(s, kMinScale, kMaxScale);
+}
+
+void Preview::showPage(int page)
+{
+    if (m_model.pageCount() == 0)
+        return;
+    m_page = std::clamp(page, 0, m_model.pageCount() - 1);
+    refresh();
+    m_area->verticalScrollBar()->setValue(0);
+}
+
+void Preview::zoomIn()
+{
+    m_fitWidth = m_fitPage = false;
+    m_scale = std::min(kMaxScale, m_scale * kZoomStep);
+    refresh();
+}
+
+void Preview::zoomOut()
+{
+    m_fitWidth = m_fitPage = false;
+    m_scale = std::max(kMinScale, m_scale / kZoomStep);
+    refresh();
+}
+
+void Preview::refresh()
+{
+    const int n = m_model.pageCount();
+    m_pageLabel->setText(QStringLiteral("Página %1 de %2").arg(n ? m_page + 1 : 0).arg(n));
+    m_first->setEnabled(m_page > 0);
+    m_prior->setEnabled(m_page > 0);
+    m_next->setEnabled(m_page + 1 < n);
+    m_last->setEnabled(m_page + 1 < n);
+    if (n == 0)
+        return;
+    const double dpr = devicePixelRatioF();
+    QImage img = renderPageImage(m_model, m_page, m_scale * 25.4 * dpr);
+    img.setDevicePixelRatio(dpr);
+    m_view->setPixmap(QPixmap::fromImage(img));
+    m_view->resize(m_view->sizeHint());
+}
+
+void Preview::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    if (m_fitWidth || m_fitPage) {
+        fitPageWidth();
+        refresh();
+    }
+}
+
+void Preview::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (m_fitWidth || m_fitPage) {
+        fitPageWidth();
+        refresh();
+    }
+}
+
+void Preview::printPages()
+{
+    QString error;
+    if (!printer || !printer(m_model, &error))
+        pf::dialogs::message(error.isEmpty() ? QStringLiteral("Não foi possível imprimir.") : error,
+                             QStringLiteral("Imprimir"), QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void Preview::savePages()
+{
+    if (m_model.formats.isEmpty())
+        return;
+    static QString lastDir = QDir::homePath();
+    QString selected;
+    QString name = pf::dialogs::saveFileName(this, QStringLiteral("Salvar relatório"), lastDir,
+                                             exportFilter(m_model.formats), &selected);
+    if (name.isEmpty())
+        return;
+    std::optional<ExportFormat> format = formatForFileName(name, m_model.formats);
+    if (!format) {
+        for (ExportFormat f : m_model.formats)
+            if (formatFilter(f) == selected)
+                format = f;
+        if (!format)
+            format = m_model.formats.first();
+        name += QLatin1Char('.') + formatExtension(*format);
+    }
+    lastDir = QFileInfo(name).absolutePath();
+    QString error;
+    if (!exportModel(*format, m_model, name, &error))
+        pf::dialogs::message(error, QStringLiteral("Salvar relatório"), QMessageBox::Critical, QMessageBox::Ok,
+                             QMessageBox::Ok);
+}
+
+int previewModel(const PageModel& model, QWidget* parent)
+{
+    Preview p(model, parent);
+    return pf::dialogs::showModal(p);
+}
+
+int preview(Layout& layout, QWidget* parent)
+{
+    return previewModel(layout.generate(), parent);
+}
+
+bool printLayout(Layout& layout, QString* error)
+{
+    return printModel(layout.generate(), error);
+}
+
+} // namespace pf::report

@@ -1,0 +1,175 @@
+#include "platform/report/Render.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace pf::report {
+
+QString qtFamily(const QString& family)
+{
+    static const QHash<QString, QString> map{
+        {QStringLiteral("arial"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("lucida console"), QStringLiteral("DejaVu Sans Mono")},
+        {QStringLiteral("courier new"), QStringLiteral("Liberation Mono")},
+        {QStringLiteral("times new roman"), QStringLiteral("Liberation Serif")},
+    };
+    return map.value(family.trimmed().toLower(), family);
+}
+
+QFont qtFont(const Font& font)
+{
+    QFont f(qtFamily(font.family));
+    f.setPointSizeF(font.points > 0 ? font.points : 8);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    return f;
+}
+
+namespace {
+constexpr double kMeasureDpi = 1200;
+
+const QImage& measureDevice()
+{
+    static const QImage img = [] {
+        QImage i(4, 4, QImage::Format_RGB32);
+        const int dpm = qRound(kMeasureDpi / 0.0254);
+        i.setDotsPerMeterX(dpm);
+        i.setDotsPerMeterY(dpm);
+        return i;
+    }();
+    return img;
+}
+} // namespace
+
+QSizeF textSizeMm(const QString& text, const Font& font)
+{
+    // Metrics by font, kept for the run (reports measure the same few fonts many times).
+    static QHash<QString, QFontMetricsF> cache;
+    const QString key = font.family + QLatin1Char('|') + QString::number(font.points) + QLatin1Char('|') +
+                        QLatin1Char(font.bold ? 'b' : '-') + QLatin1Char(font.italic ? 'i' : '-');
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd())
+        it = cache.insert(key, QFontMetricsF(qtFont(font), &measureDevice()));
+    const double toMm = 25.4 / measureDevice().logicalDpiY();
+    return QSizeF(text.isEmpty() ? 0 : it->horizontalAdvance(text) * toMm, it->height() * toMm);
+}
+
+QPageLayout pageLayoutOf(const PageModel& model)
+{
+    const QSizeF s = model.pageSizeMm;
+    const bool landscape = s.width() > s.height();
+    const QPageSize size(landscape ? s.transposed() : s, QPageSize::Millimeter);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+void renderPage(QPainter& p, const PageModel& model, int page)
+{
+    if (page < 0 || page >= model.pageCount() || !p.device())
+        return;
+    const double sx = p.device()->logicalDpiX() / 25.4;
+    const double sy = p.device()->logicalDpiY() / 25.4;
+    auto toPx = [&](const QRectF& r) { return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy); };
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const PageItem& it : model.pages[page].items) {
+        switch (it.kind) {
+        case PageItem::Kind::Text: {
+            p.setFont(qtFont(it.font));
+            p.setPen(Qt::black);
+            int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+            flags |= it.align == Align::Right ? Qt::AlignRight : it.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+            p.drawText(toPx(it.rect), flags, it.text);
+            break;
+        }
+        case PageItem::Kind::Line: {
+            QPen pen(Qt::black, std::max(1.0, it.penMm * sx));
+            pen.setCapStyle(Qt::SquareCap);
+            p.setPen(pen);
+            p.drawLine(QLineF(it.line.x1() * sx, it.line.y1() * sy, it.line.x2() * sx, it.line.y2() * sy));
+            break;
+        }
+        case PageItem::Kind::Rect: {
+            p.setPen(QPen(Qt::black, std::max(1.0, it.penMm * sx)));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(toPx(it.rect));
+            break;
+        }
+        case PageItem::Kind::Image: {
+            QRectF target = toPx(it.rect);
+            if (it.keepAspect && !it.image.isNull()) {
+                QSizeF s = QSizeF(it.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+                target = QRectF(target.center() - QPointF(s.width() / 2, s.height() / 2), s);
+            }
+            p.drawImage(target, it.image);
+            break;
+        }
+        case PageItem::Kind::Bar:
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.fillRect(toPx(it.rect), Qt::black);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            break;
+        }
+    }
+    p.restore();
+}
+
+QImage renderPageImage(const PageModel& model, int page, double dpi)
+{
+    const QSizeF s = model.pageSizeMm;
+    QImage img(qMax(1, qRound(s.width() / 25.4 * dpi)), qMax(1, qRound(s.height() / 25.4 * dpi)),
+               QImage::Format_RGB32);
+    const int dpm = qRound(dpi / 0.0254);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    renderPage(p, model, page);
+    p.end();
+    return img;
+}
+
+bool printModel(const PageModel& model, QString* error)
+{
+    return printModel(model, error, QPrinterInfo::defaultPrinter());
+}
+
+bool printModel(const PageModel& model, QString* error, const QPrinterInfo& info)
+{
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (info.isNull() || info.printerName().isEmpty())
+        return fail(QStringLiteral("Nenhuma impressora instalada."));
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutOf(model));
+    printer.setDocName(model.title.isEmpty() ? QStringLiteral("Relatorio") : model.title);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return fail(QStringLiteral("Não foi possível imprimir na impressora %1.").arg(info.printerName()));
+    for (int i = 0; i < model.pageCount(); ++i) {
+        if (i > 0 && !printer.newPage()) {
+            painter.end();
+            return fail(QStringLiteral("Erro ao imprimir na impressora %1.").arg(info.printerName()));
+        }
+        renderPage(painter, model, i);
+    }
+    painter.end();
+    if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)
+        return fail(QStringLiteral("Erro ao imprimir na impressora %1.").arg(info.printerName()));
+    if (error)
+        error->clear();
+    return true;
+}
+
+} // namespace pf::report

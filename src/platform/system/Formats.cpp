@@ -1,0 +1,476 @@
+#include "platform/system/Formats.h"
+
+#include "platform/system/Clock.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cmath>
+
+namespace pf {
+
+namespace {
+
+QMutex formatsMutex;
+QLocale currentLocale(QLocale::Portuguese, QLocale::Brazil);
+QChar currentDateSeparator = QLatin1Char('/');
+
+[[noreturn]] void conversionError(const char* pattern, const QString& text)
+{
+    throw EConvertError(QString::fromLatin1(pattern).arg(text));
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+int hexValue(QChar c)
+{
+    if (isDigit(c))
+        return c.unicode() - '0';
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        return c.unicode() - 'a' + 10;
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+        return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+// A finite value as decimal digits: |value| = 0.d1d2d3... x 10^exponent.
+// digits has no leading or trailing zeros; empty for zero.
+struct Decimal {
+    QString digits;
+    int exponent = 0;
+    bool negative = false;
+};
+
+Decimal toDecimal(double value)
+{
+    Decimal d;
+    d.negative = std::signbit(value);
+    const double a = std::fabs(value);
+    if (a == 0.0)
+        return d;
+    // 15 significant digits absorb the binary noise of a double ("2.675" is 2.67499999...);
+    // beyond that the shortest exact form keeps large whole numbers whole.
+    const QString e = a < 1e15 ? QString::number(a, 'e', 14)
+                               : QString::number(a, 'e', QLocale::FloatingPointShortest);
+    const qsizetype ePos = e.indexOf(QLatin1Char('e'));
+    QString mantissa = e.left(ePos);
+    mantissa.remove(QLatin1Char('.'));
+    d.exponent = e.mid(ePos + 1).toInt() + 1;
+    while (mantissa.endsWith(QLatin1Char('0')))
+        mantissa.chop(1);
+    d.digits = mantissa;
+    return d;
+}
+
+// Rounds to the given number of decimals, halves away from zero.
+void roundDecimal(Decimal& d, int decimals)
+{
+    if (d.digits.isEmpty())
+        return;
+    const int keep = d.exponent + decimals;
+    if (keep >= d.digits.size())
+        return;
+    if (keep < 0) {
+        d.digits.clear();
+        return;
+    }
+    const bool up = d.digits.at(keep) >= QLatin1Char('5');
+    d.digits.truncate(keep);
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits.at(i) == QLatin1Char('9')) {
+            d.digits[i] = QLatin1Char('0');
+            --i;
+        }
+        if (i >= 0) {
+            d.digits[i] = QChar(d.digits.at(i).unicode() + 1);
+        } else {
+            d.digits.prepend(QLatin1Char('1'));
+            ++d.exponent;
+        }
+    }
+    while (d.digits.endsWith(QLatin1Char('0')))
+        d.digits.chop(1);
+}
+
+} // namespace
+
+QLocale locale()
+{
+    QMutexLocker lock(&formatsMutex);
+    return currentLocale;
+}
+
+void setLocale(const QLocale& loc)
+{
+    QMutexLocker lock(&formatsMutex);
+    currentLocale = loc;
+}
+
+QChar dateSeparator()
+{
+    QMutexLocker lock(&formatsMutex);
+    return currentDateSeparator;
+}
+
+void setDateSeparator(QChar sep)
+{
+    QMutexLocker lock(&formatsMutex);
+    currentDateSeparator = sep;
+}
+
+QString trim(const QString& text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && text.at(e - 1).unicode() <= 32)
+        --e;
+    return text.mid(b, e - b);
+}
+
+// ---- dates ----
+
+std::optional<QDate> parseShortDate(const QString& text)
+{
+    qsizetype pos = 0;
+    const qsizetype len = text.size();
+    auto skipBlanks = [&] {
+        while (pos < len && text.at(pos) == QLatin1Char(' '))
+            ++pos;
+    };
+    // At most four digits, as the toolkit reads them.
+    auto scanNumber = [&](int& number, int& count) {
+        skipBlanks();
+        number = 0;
+        count = 0;
+        while (pos < len && isDigit(text.at(pos)) && number < 1000) {
+            number = number * 10 + (text.at(pos).unicode() - '0');
+            ++pos;
+            ++count;
+        }
+        return count > 0;
+    };
+    auto scanSeparator = [&] {
+        skipBlanks();
+        if (pos < len && text.at(pos) == QLatin1Char('/')) {
+            ++pos;
+            return true;
+        }
+        return false;
+    };
+
+    int day = 0, month = 0, year = 0, n = 0;
+    if (!scanNumber(day, n) || !scanSeparator() || !scanNumber(month, n))
+        return std::nullopt;
+    const int currentYear = clockToday().year();
+    if (scanSeparator()) {
+        int yearDigits = 0;
+        if (!scanNumber(year, yearDigits))
+            return std::nullopt;
+        if (yearDigits <= 2) {
+            const int base = currentYear - 50;
+            year += base / 100 * 100;
+            if (year < base)
+                year += 100;
+        }
+    } else {
+        year = currentYear;
+    }
+    skipBlanks();
+    if (pos != len)
+        return std::nullopt;
+    if (year < 1 || !QDate::isValid(year, month, day))
+        return std::nullopt;
+    return QDate(year, month, day);
+}
+
+QDate strToDate(const QString& text)
+{
+    const auto d = parseShortDate(text);
+    if (!d)
+        conversionError("'%1' is not a valid date", text);
+    return *d;
+}
+
+QString formatShortDate(const QDate& date)
+{
+    if (!date.isValid())
+        return QString();
+    return QStringLiteral("%1/%2/%3")
+        .arg(date.day(), 2, 10, QLatin1Char('0'))
+        .arg(date.month(), 2, 10, QLatin1Char('0'))
+        .arg(((date.year() % 100) + 100) % 100, 2, 10, QLatin1Char('0'));
+}
+
+// ---- numbers ----
+
+std::optional<double> parseNumber(const QString& text)
+{
+    const QString sep = locale().decimalPoint();
+    qsizetype pos = 0;
+    const qsizetype len = text.size();
+    auto skipBlanks = [&] {
+        while (pos < len && text.at(pos) == QLatin1Char(' '))
+            ++pos;
+    };
+    QByteArray c; // the number in the C locale's syntax
+    skipBlanks();
+    if (pos < len && (text.at(pos) == QLatin1Char('+') || text.at(pos) == QLatin1Char('-'))) {
+        c += char(text.at(pos).unicode());
+        ++pos;
+    }
+    int mantissaDigits = 0;
+    while (pos < len && isDigit(text.at(pos))) {
+        c += char(text.at(pos++).unicode());
+        ++mantissaDigits;
+    }
+    if (!sep.isEmpty() && QStringView(text).mid(pos).startsWith(sep)) {
+        pos += sep.size();
+        c += '.';
+        while (pos < len && isDigit(text.at(pos))) {
+            c += char(text.at(pos++).unicode());
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        return std::nullopt;
+    if (pos < len && (text.at(pos) == QLatin1Char('e') || text.at(pos) == QLatin1Char('E'))) {
+        ++pos;
+        c += 'e';
+        if (pos < len && (text.at(pos) == QLatin1Char('+') || text.at(pos) == QLatin1Char('-')))
+            c += char(text.at(pos++).unicode());
+        int expDigits = 0;
+        while (pos < len && isDigit(text.at(pos))) {
+            c += char(text.at(pos++).unicode());
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return std::nullopt;
+    }
+    skipBlanks();
+    if (pos != len)
+        return std::nullopt;
+    bool ok = false;
+    const double v = c.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+double strToFloat(const QString& text)
+{
+    const auto v = parseNumber(text);
+    if (!v)
+        conversionError("'%1' is not a valid floating point value", text);
+    return *v;
+}
+
+std::optional<qint32> parseInt(const QString& text)
+{
+    qsizetype pos = 0;
+    const qsizetype len = text.size();
+    while (pos < len && text.at(pos) == QLatin1Char(' '))
+        ++pos;
+    if (pos >= len)
+        return std::nullopt;
+    bool hex = false;
+    bool negative = false;
+    const QChar first = text.at(pos);
+    if (first == QLatin1Char('$') || first == QLatin1Char('x') || first == QLatin1Char('X')) {
+        hex = true;
+        ++pos;
+    } else if (first == QLatin1Char('0') && pos + 1 < len
+               && (text.at(pos + 1) == QLatin1Char('x') || text.at(pos + 1) == QLatin1Char('X'))) {
+        hex = true;
+        pos += 2;
+    } else if (first == QLatin1Char('-')) {
+        negative = true;
+        ++pos;
+    } else if (first == QLatin1Char('+')) {
+        ++pos;
+    }
+    if (pos >= len)
+        return std::nullopt;
+    quint64 value = 0;
+    if (hex) {
+        for (; pos < len; ++pos) {
+            const int h = hexValue(text.at(pos));
+            if (h < 0)
+                return std::nullopt;
+            value = value * 16 + quint64(h);
+            if (value > 0xFFFFFFFFull)
+                return std::nullopt;
+        }
+        return qint32(quint32(value));
+    }
+    const quint64 limit = negative ? 2147483648ull : 2147483647ull;
+    for (; pos < len; ++pos) {
+        if (!isDigit(text.at(pos)))
+            return std::nullopt;
+        value = value * 10 + quint64(text.at(pos).unicode() - '0');
+        if (value > limit)
+            return std::nullopt;
+    }
+    return negative ? qint32(-qint64(value)) : qint32(value);
+}
+
+qint32 strToInt(const QString& text)
+{
+    const auto v = parseInt(text);
+    if (!v)
+        conversionError("'%1' is not a valid integer value", text);
+    return *v;
+}
+
+// ---- formatting ----
+
+QString floatToStr(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    const QString sep = locale().decimalPoint();
+    Decimal d = toDecimal(value);
+    roundDecimal(d, 15 - d.exponent); // 15 significant digits
+    if (d.digits.isEmpty())
+        return QStringLiteral("0");
+    QString out = d.negative ? QStringLiteral("-") : QString();
+    if (d.exponent > 15 || d.exponent < -3) {
+        out += d.digits.at(0);
+        if (d.digits.size() > 1)
+            out += sep + d.digits.mid(1);
+        out += QLatin1Char('E') + QString::number(d.exponent - 1);
+        return out;
+    }
+    if (d.exponent <= 0) {
+        out += QLatin1Char('0') + sep + QString(-d.exponent, QLatin1Char('0')) + d.digits;
+    } else if (d.exponent >= d.digits.size()) {
+        out += d.digits + QString(d.exponent - d.digits.size(), QLatin1Char('0'));
+    } else {
+        out += d.digits.left(d.exponent) + sep + d.digits.mid(d.exponent);
+    }
+    return out;
+}
+
+QString formatMask(const QString& mask, double value)
+{
+    if (mask.isEmpty() || !std::isfinite(value))
+        return floatToStr(value);
+
+    // First pass: where the placeholders and the decimal point are.
+    int digitCount = 0;   // placeholders
+    int decimalIndex = -1; // placeholders before the decimal point
+    int firstZero = -1;    // index of the first '0' placeholder
+    int lastZero = -1;     // index of the last '0' placeholder
+    bool thousands = false;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype close = mask.indexOf(c, i + 1);
+            i = close < 0 ? mask.size() : close;
+        } else if (c == QLatin1Char('#')) {
+            ++digitCount;
+        } else if (c == QLatin1Char('0')) {
+            if (firstZero < 0)
+                firstZero = digitCount;
+            lastZero = digitCount;
+            ++digitCount;
+        } else if (c == QLatin1Char('.')) {
+            if (decimalIndex < 0)
+                decimalIndex = digitCount;
+        } else if (c == QLatin1Char(',')) {
+            thousands = true;
+        }
+    }
+    if (decimalIndex < 0)
+        decimalIndex = digitCount;
+    const int maxDecimals = digitCount - decimalIndex;
+    const int forcedDecimals = lastZero >= decimalIndex ? lastZero + 1 - decimalIndex : 0;
+    const int forcedInteger =
+        (firstZero >= 0 && firstZero < decimalIndex) ? decimalIndex - firstZero : 0;
+
+    Decimal d = toDecimal(value);
+    roundDecimal(d, maxDecimals);
+    const bool negative = d.negative && !d.digits.isEmpty();
+
+    QString intDigits;
+    QString fracDigits;
+    if (d.exponent > 0) {
+        intDigits = d.digits.left(d.exponent);
+        if (intDigits.size() < d.exponent)
+            intDigits += QString(d.exponent - intDigits.size(), QLatin1Char('0'));
+        fracDigits = d.digits.mid(d.exponent);
+    } else if (!d.digits.isEmpty()) {
+        fracDigits = QString(-d.exponent, QLatin1Char('0')) + d.digits;
+    }
+    if (intDigits.size() < forcedInteger)
+        intDigits.prepend(QString(forcedInteger - intDigits.size(), QLatin1Char('0')));
+    if (fracDigits.size() < forcedDecimals)
+        fracDigits += QString(forcedDecimals - fracDigits.size(), QLatin1Char('0'));
+    const int shown = int(intDigits.size());
+    const int shownDecimals = int(fracDigits.size());
+
+    const QLocale loc = locale();
+    const QString decimalSep = loc.decimalPoint();
+    const QString groupSep = loc.groupSeparator();
+
+    QString out;
+    if (negative)
+        out += QLatin1Char('-');
+    bool integerWritten = false;
+    auto writeDigit = [&](int power) {
+        out += intDigits.at(shown - 1 - power);
+        if (thousands && power > 0 && power % 3 == 0)
+            out += groupSep;
+    };
+    auto writeIntegerFrom = [&](int power) { // every digit of this power or higher
+        for (int q = shown - 1; q >= power; --q)
+            writeDigit(q);
+        integerWritten = true;
+    };
+    bool decimalWritten = false;
+    int placeholder = 0;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype close = mask.indexOf(c, i + 1);
+            const qsizetype end = close < 0 ? mask.size() : close;
+            out += mask.mid(i + 1, end - i - 1);
+            i = end;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (placeholder < decimalIndex) {
+                const int power = decimalIndex - 1 - placeholder;
+                if (!integerWritten)
+                    writeIntegerFrom(power);
+                else if (power < shown)
+                    writeDigit(power);
+            } else {
+                const int k = placeholder - decimalIndex; // 0-based decimal position
+                if (k < shownDecimals)
+                    out += fracDigits.at(k);
+            }
+            ++placeholder;
+        } else if (c == QLatin1Char('.')) {
+            if (!decimalWritten) {
+                decimalWritten = true;
+                if (!integerWritten)
+                    writeIntegerFrom(0);
+                if (shownDecimals > 0)
+                    out += decimalSep;
+            }
+        } else if (c == QLatin1Char(',')) {
+            // only turns on the thousands separators
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace pf

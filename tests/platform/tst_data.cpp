@@ -1,0 +1,222 @@
+#include "support/TestSupport.h"
+#include "platform/data/DataSet.h"
+#include "platform/system/Formats.h"
+
+#include <QtTest>
+
+using namespace pf;
+
+class TstData : public QObject {
+    Q_OBJECT
+private slots:
+    void tablePostWritesByIdOnly();
+    void keylessRowIsWrittenByOriginalValues();
+    void queryLeavesNoOpenTransaction();
+    void transactionRollbackLeavesNoRow();
+    void fieldRefusesTextThatDoesNotParse_data();
+    void fieldRefusesTextThatDoesNotParse();
+    void textIsCutToColumnWidthAndAccentsRoundTrip();
+    void integerColumnsRoundHalfToEven_data();
+    void integerColumnsRoundHalfToEven();
+    void cachedUpdatesApplyInOneGo();
+    void memTableSortFilterLocate();
+};
+
+void TstData::tablePostWritesByIdOnly()
+{
+    ts::Env env;
+    // Two identical rows but for the key.
+    ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (1, 5, 'IGUAL')");
+    ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (2, 5, 'IGUAL')");
+    Table t(QStringLiteral("TIPOS"));
+    t.setOrderBy(QStringLiteral("ID"));
+    t.open();
+    QCOMPARE(t.recordCount(), 2);
+    t.last();
+    t.edit();
+    t.fieldByName("NOME").setAsString("OUTRO");
+    t.post();
+    QCOMPARE(ts::scalar("SELECT NOME FROM TIPOS WHERE ID = 1").toString(), QString("IGUAL"));
+    QCOMPARE(ts::scalar("SELECT NOME FROM TIPOS WHERE ID = 2").toString(), QString("OUTRO"));
+    t.first();
+    t.remove();
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM TIPOS").toInt(), 1);
+    QCOMPARE(ts::scalar("SELECT ID FROM TIPOS").toInt(), 2);
+}
+
+void TstData::keylessRowIsWrittenByOriginalValues()
+{
+    ts::Env env;
+    Table t(QStringLiteral("EMPRESA"));
+    t.open();
+    QCOMPARE(t.recordCount(), 1);
+    t.edit();
+    t.fieldByName("CNPJ").setAsString("12.345.678/0001-90");
+    t.post();
+    QCOMPARE(ts::scalar("SELECT CNPJ FROM EMPRESA").toString(), QString("12.345.678/0001-90"));
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM EMPRESA").toInt(), 1);
+}
+
+void TstData::queryLeavesNoOpenTransaction()
+{
+    ts::Env env;
+    Query q;
+    q.setSql("SELECT * FROM PRODUTOS WHERE CODIGO = :C");
+    q.bind("C", QString("000001"));
+    q.open();
+    // Only the monitoring query's own transaction may be active on this attachment.
+    const int open = ts::scalar("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION").toInt();
+    QCOMPARE(open, 1);
+    QVERIFY(q.isActive());
+}
+
+void TstData::transactionRollbackLeavesNoRow()
+{
+    ts::Env env;
+    {
+        Transaction t;
+        ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (?, ?, ?)", {7, 7, QString("X")});
+        QCOMPARE(ts::scalar("SELECT COUNT(*) FROM TIPOS").toInt(), 1);
+    }
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM TIPOS").toInt(), 0);
+    {
+        Transaction t;
+        ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (?, ?, ?)", {8, 8, QString("Y")});
+        t.commit();
+    }
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM TIPOS").toInt(), 1);
+}
+
+void TstData::fieldRefusesTextThatDoesNotParse_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("date ok") << "VALIDADE" << "31/12/26" << true;
+    QTest::newRow("date bad") << "VALIDADE" << "31/02/26" << false;
+    QTest::newRow("date words") << "VALIDADE" << "amanha" << false;
+    QTest::newRow("float comma") << "VALOR" << "12,5" << true;
+    QTest::newRow("float thousands dot") << "VALOR" << "1.234" << false;
+    QTest::newRow("float letters") << "VALOR" << "12a" << false;
+    QTest::newRow("integer ok") << "FORNECEDOR" << "15" << true;
+    QTest::newRow("integer bad") << "FORNECEDOR" << "x" << false;
+}
+
+void TstData::fieldRefusesTextThatDoesNotParse()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    ts::Env env;
+    ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, VALOR, FORNECEDOR) VALUES (1, '000001', 'A', 3, 4)");
+    Table t(QStringLiteral("PRODUTOS"));
+    t.open();
+    t.edit();
+    const QVariant before = t.fieldByName(field).value();
+    bool threw = false;
+    try {
+        t.fieldByName(field).setAsString(text);
+    } catch (const EConvertError&) {
+        threw = true;
+    }
+    QCOMPARE(!threw, accepted);
+    if (!accepted)
+        QCOMPARE(t.fieldByName(field).value(), before);
+    t.post();
+    if (!accepted) {
+        const QVariant stored = ts::scalar(QString("SELECT %1 FROM PRODUTOS").arg(field));
+        QCOMPARE(stored.toString(), before.toString());
+    }
+}
+
+void TstData::textIsCutToColumnWidthAndAccentsRoundTrip()
+{
+    ts::Env env;
+    Table t(QStringLiteral("TIPOS"));
+    t.open();
+    t.append();
+    t.fieldByName("ID").setAsInteger(1);
+    t.fieldByName("NOME").setAsString(QString::fromUtf8("AÇÚCAR ÇÃO ") + QString(40, 'x'));
+    t.post();
+    const QString stored = ts::scalar("SELECT NOME FROM TIPOS").toString();
+    QCOMPARE(stored.size(), 40);
+    QVERIFY(stored.startsWith(QString::fromUtf8("AÇÚCAR ÇÃO ")));
+}
+
+void TstData::integerColumnsRoundHalfToEven_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("2.5") << 2.5 << 2;
+    QTest::newRow("3.5") << 3.5 << 4;
+    QTest::newRow("-2.5") << -2.5 << -2;
+    QTest::newRow("2.6") << 2.6 << 3;
+}
+
+void TstData::integerColumnsRoundHalfToEven()
+{
+    QFETCH(double, value);
+    QFETCH(int, stored);
+    ts::Env env;
+    Table t(QStringLiteral("TIPOS"));
+    t.open();
+    t.append();
+    t.fieldByName("ID").setAsInteger(1);
+    t.fieldByName("CODIGO").setAsFloat(value);
+    t.post();
+    QCOMPARE(ts::scalar("SELECT CODIGO FROM TIPOS").toInt(), stored);
+}
+
+void TstData::cachedUpdatesApplyInOneGo()
+{
+    ts::Env env;
+    Query q;
+    q.setSql("SELECT * FROM GENERO");
+    q.setUpdateTable("GENERO");
+    q.setCachedUpdates(true);
+    q.open();
+    for (int i = 1; i <= 3; ++i) {
+        q.append();
+        q.fieldByName("ID").setAsInteger(i);
+        q.fieldByName("CODIGO").setAsInteger(i);
+        q.fieldByName("GENERO").setAsString(QString("CC%1").arg(i));
+        q.post();
+    }
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM GENERO").toInt(), 0);
+    q.applyUpdates();
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM GENERO").toInt(), 3);
+    q.first();
+    q.remove();
+    q.cancelUpdates();
+    QCOMPARE(q.recordCount(), 3);
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM GENERO").toInt(), 3);
+}
+
+void TstData::memTableSortFilterLocate()
+{
+    MemTable m;
+    m.addField("CODIGO", FieldType::String, 14);
+    m.addField("QT", FieldType::Float);
+    m.open();
+    const QList<QPair<QString, double>> rows = {{"B", 2}, {"A", 1}, {"C", 3}, {"A", 4}};
+    for (const auto& r : rows) {
+        m.append();
+        m.fieldByName("CODIGO").setAsString(r.first);
+        m.fieldByName("QT").setAsFloat(r.second);
+        m.post();
+    }
+    m.setSortFields({"CODIGO"});
+    m.first();
+    QCOMPARE(m.fieldByName("CODIGO").asString(), QString("A"));
+    QCOMPARE(m.fieldByName("QT").asFloat(), 1.0);   // stable: first A stays first
+    m.next();
+    QCOMPARE(m.fieldByName("QT").asFloat(), 4.0);
+    QVERIFY(m.locate("CODIGO", QString("C")));
+    QCOMPARE(m.fieldByName("QT").asFloat(), 3.0);
+    m.setFilter([](const Record& r) { return r.value("QT").toDouble() > 1.5; });
+    QCOMPARE(m.recordCount(), 3);
+    QVERIFY(!m.locate("QT", 1.0));
+}
+
+QTEST_MAIN(TstData)
+#include "tst_data.moc"

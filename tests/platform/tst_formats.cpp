@@ -1,0 +1,257 @@
+#include "platform/system/Clock.h"
+#include "platform/system/Formats.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+const QLocale pointLocale(QLocale::English, QLocale::UnitedStates);
+} // namespace
+
+class TstFormats : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        pf::setLocale(brazil);
+        pf::setClock(QDateTime(QDate(2026, 12, 16), QTime(9, 30, 15)));
+    }
+    void cleanup()
+    {
+        pf::setLocale(brazil);
+        pf::resetClock();
+    }
+
+    void defaults()
+    {
+        pf::setLocale(brazil);
+        QCOMPARE(pf::locale().decimalPoint(), QStringLiteral(","));
+        QCOMPARE(pf::locale().groupSeparator(), QStringLiteral("."));
+        QCOMPARE(pf::dateSeparator(), QLatin1Char('/'));
+    }
+
+    void clockStandsWhereSet()
+    {
+        const QDateTime moment(QDate(2030, 1, 2), QTime(3, 4, 5));
+        pf::setClock(moment);
+        QCOMPARE(pf::clockNow(), moment);
+        QCOMPARE(pf::clockToday(), QDate(2030, 1, 2));
+        pf::resetClock();
+        const QDateTime before = QDateTime::currentDateTime();
+        const QDateTime now = pf::clockNow();
+        QVERIFY(qAbs(now.secsTo(before)) < 5);
+    }
+
+    void parseShortDate_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("expected"); // invalid: no date
+        QTest::newRow("dd/MM/yy") << "05/07/26" << QDate(2026, 7, 5);
+        QTest::newRow("d/M/yy") << "5/7/26" << QDate(2026, 7, 5);
+        QTest::newRow("d/M/yyyy") << "5/7/1926" << QDate(1926, 7, 5);
+        QTest::newRow("one-digit year") << "5/7/6" << QDate(2006, 7, 5);
+        QTest::newRow("year 00") << "01/01/00" << QDate(2000, 1, 1);
+        QTest::newRow("day and month only: this year") << "05/07" << QDate(2026, 7, 5);
+        QTest::newRow("blanks around parts") << " 05 / 07 / 26 " << QDate(2026, 7, 5);
+        QTest::newRow("qt masked partial") << "05/07/" << QDate();
+        QTest::newRow("masked partial blanks") << "05/07/  " << QDate();
+        QTest::newRow("year 0000") << "01/01/0000" << QDate();
+        QTest::newRow("five-digit year") << "01/01/20260" << QDate();
+        QTest::newRow("point separator") << "05.07.26" << QDate();
+        QTest::newRow("day 0") << "00/07/26" << QDate();
+        QTest::newRow("31 April") << "31/04/26" << QDate();
+        QTest::newRow("one part") << "05" << QDate();
+        QTest::newRow("four parts") << "05/07/26/1" << QDate();
+        QTest::newRow("negative") << "-5/07/26" << QDate();
+    }
+    void parseShortDate()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDate, expected);
+        const auto d = pf::parseShortDate(text);
+        if (!expected.isValid()) {
+            QVERIFY2(!d, qPrintable(d ? d->toString(Qt::ISODate) : QString()));
+            QVERIFY_THROWS_EXCEPTION(pf::EConvertError, pf::strToDate(text));
+        } else {
+            QVERIFY(d);
+            QCOMPARE(*d, expected);
+            QCOMPARE(pf::strToDate(text), expected);
+        }
+    }
+
+    void formatShortDate()
+    {
+        QCOMPARE(pf::formatShortDate(QDate(2001, 1, 1)), QStringLiteral("01/01/01"));
+        QCOMPARE(pf::formatShortDate(QDate(1999, 12, 31)), QStringLiteral("31/12/99"));
+        QCOMPARE(pf::formatShortDate(QDate()), QString());
+        QCOMPARE(*pf::parseShortDate(pf::formatShortDate(QDate(2075, 3, 4))), QDate(2075, 3, 4));
+    }
+
+    void parseNumber_data()
+    {
+        QTest::addColumn<bool>("commaLocale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("12,5") << true << "12,5" << true << 12.5;
+        QTest::newRow("1.234 comma") << true << "1.234" << false << 0.0;
+        QTest::newRow("1,234 point") << false << "1,234" << false << 0.0;
+        QTest::newRow("1.5 point") << false << "1.5" << true << 1.5;
+        QTest::newRow(",5") << true << ",5" << true << 0.5;
+        QTest::newRow("5,") << true << "5," << true << 5.0;
+        QTest::newRow("sign +") << true << "+3" << true << 3.0;
+        QTest::newRow("sign -") << true << "-3,25" << true << -3.25;
+        QTest::newRow("exponent") << true << "1,5E3" << true << 1500.0;
+        QTest::newRow("negative exponent") << true << "25e-2" << true << 0.25;
+        QTest::newRow("blanks around") << true << "  7,5  " << true << 7.5;
+        QTest::newRow("empty") << true << "" << false << 0.0;
+        QTest::newRow("sign only") << true << "-" << false << 0.0;
+        QTest::newRow("separator only") << true << "," << false << 0.0;
+        QTest::newRow("exponent without digits") << true << "1E" << false << 0.0;
+        QTest::newRow("inner blank") << true << "1 000" << false << 0.0;
+        QTest::newRow("two separators") << true << "1,2,3" << false << 0.0;
+        QTest::newRow("inf") << true << "inf" << false << 0.0;
+        QTest::newRow("nan") << true << "nan" << false << 0.0;
+        QTest::newRow("overflow") << true << "1E400" << false << 0.0;
+        QTest::newRow("hex") << true << "$10" << false << 0.0;
+    }
+    void parseNumber()
+    {
+        QFETCH(bool, commaLocale);
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, expected);
+        pf::setLocale(commaLocale ? brazil : pointLocale);
+        const auto v = pf::parseNumber(text);
+        QCOMPARE(bool(v), ok);
+        if (ok) {
+            QCOMPARE(*v, expected);
+            QCOMPARE(pf::strToFloat(text), expected);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(pf::EConvertError, pf::strToFloat(text));
+        }
+    }
+
+    void conversionMessages()
+    {
+        auto message = [](auto f) {
+            try {
+                f();
+            } catch (const pf::EConvertError& e) {
+                return e.text();
+            }
+            return QString();
+        };
+        QCOMPARE(message([] { pf::strToFloat(QStringLiteral("abc")); }),
+                 QStringLiteral("'abc' is not a valid floating point value"));
+        QCOMPARE(message([] { pf::strToInt(QStringLiteral("abc")); }),
+                 QStringLiteral("'abc' is not a valid integer value"));
+        QCOMPARE(message([] { pf::strToDate(QStringLiteral("abc")); }),
+                 QStringLiteral("'abc' is not a valid date"));
+    }
+
+    void parseInt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("12") << "12" << true << 12;
+        QTest::newRow("leading zeros") << "0000012" << true << 12;
+        QTest::newRow("leading blanks") << "  12" << true << 12;
+        QTest::newRow("trailing blank") << "12 " << false << 0;
+        QTest::newRow("max") << "2147483647" << true << 2147483647;
+        QTest::newRow("min") << "-2147483648" << true << std::numeric_limits<int>::min();
+        QTest::newRow("above max") << "2147483648" << false << 0;
+        QTest::newRow("long zeros then digits") << "000000000000000007" << true << 7;
+        QTest::newRow("$ff") << "$ff" << true << 255;
+        QTest::newRow("$80000000") << "$80000000" << true << std::numeric_limits<int>::min();
+        QTest::newRow("hex leading zeros") << "$00000000001" << true << 1;
+        QTest::newRow("hex 9 digits") << "$100000000" << false << 0;
+        QTest::newRow("$ alone") << "$" << false << 0;
+        QTest::newRow("0x alone") << "0x" << false << 0;
+        QTest::newRow("x alone") << "x" << false << 0;
+        QTest::newRow("bad hex digit") << "$1G" << false << 0;
+        QTest::newRow("sign alone") << "-" << false << 0;
+        QTest::newRow("+$1") << "+$1" << false << 0;
+        QTest::newRow("00x1") << "00x1" << false << 0;
+        QTest::newRow("decimal") << "1,0" << false << 0;
+        QTest::newRow("exponent") << "1e3" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("tab") << "\t1" << false << 0;
+    }
+    void parseInt()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(int, expected);
+        const auto v = pf::parseInt(text);
+        QCOMPARE(bool(v), ok);
+        if (ok)
+            QCOMPARE(*v, expected);
+    }
+
+    void formatMask_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("quoted literal") << "'R$ '#,##0.00" << 1234.5 << "R$ 1.234,50";
+        QTest::newRow("sign before literal") << "'R$ '0.00" << -1.5 << "-R$ 1,50";
+        QTest::newRow("double-quoted literal") << "0\" kg\"" << 3.0 << "3 kg";
+        QTest::newRow("many decimals") << "#,##0.00000000" << 0.123456789 << "0,12345679";
+        QTest::newRow("no integer placeholder") << ".00" << 12.5 << "12,50";
+        QTest::newRow("optional integer") << "#.00" << 0.5 << ",50";
+        QTest::newRow("large whole number") << "#,##0" << 1234567890123456.0 << "1.234.567.890.123.456";
+        QTest::newRow("1e15") << "0" << 1e15 << "1000000000000000";
+        QTest::newRow("binary noise absorbed") << "0.00" << 0.1 + 0.2 + 0.005 << "0,31";
+        QTest::newRow("small half") << "0.0000" << 0.00005 << "0,0001";
+        QTest::newRow("rounds to nothing") << "0.00" << 1e-9 << "0,00";
+        QTest::newRow("negative rounds to nothing") << "#0" << -0.49 << "0";
+        QTest::newRow("###0.000") << "###0.000" << -1234.0005 << "-1234,001";
+        QTest::newRow("00000 with decimals") << "00000" << 12.5 << "00013";
+    }
+    void formatMask()
+    {
+        QFETCH(QString, mask);
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(pf::formatMask(mask, value), expected);
+    }
+
+    void floatToStr_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole") << 5.0 << "5";
+        QTest::newRow("fraction") << 12.5 << "12,5";
+        QTest::newRow("negative") << -0.25 << "-0,25";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("noise") << 0.1 + 0.2 << "0,3";
+        QTest::newRow("15 digits") << 123456789012345.0 << "123456789012345";
+        QTest::newRow("large") << 1.5e20 << "1,5E20";
+        QTest::newRow("small plain") << 0.0001 << "0,0001";
+        QTest::newRow("small scientific") << 0.00001 << "1E-5";
+    }
+    void floatToStr()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(pf::floatToStr(value), expected);
+        QCOMPARE(pf::formatMask(QString(), value), expected);
+    }
+
+    void trim()
+    {
+        QCOMPARE(pf::trim(QStringLiteral(" \t\r\n AB C \x01")), QStringLiteral("AB C"));
+        QCOMPARE(pf::trim(QStringLiteral("   ")), QString());
+        // A non-breaking blank is a character, not a blank, for this trim.
+        QCOMPARE(pf::trim(QString(QChar(0xA0)) + QStringLiteral("A")), QString(QChar(0xA0)) + QStringLiteral("A"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstFormats)
+#include "tst_formats.moc"

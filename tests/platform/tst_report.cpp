@@ -1,0 +1,752 @@
+#include "platform/report/Report.h"
+#include "platform/report/Barcode.h"
+#include "support/TestSupport.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Formats.h"
+
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pf::report;
+
+namespace {
+
+// A stock-position-like report: firm block, captions, a group per class, detail rows,
+// group totals and a grand total kept by the hooks.
+struct StockReport {
+    MemoryRowSource firm{{"EMPRESA", "ENDERECO", "CIDADE", "ESTADO", "CNPJ"}};
+    MemoryRowSource rows{{"CODIGO", "NOME", "CLASSE", "ESTOQUE", "CUSTO"}};
+    Layout layout;
+    double groupQty = 0, groupValue = 0, grandValue = 0;
+    int detailPrints = 0;
+
+    StockReport()
+    {
+        firm.addRow(QVariantList{"FIRMA TESTE LTDA", "RUA A, 1", "SALVADOR", "BA", "00.000.000/0001-00"});
+        firm.first();
+        layout.documentTitle = "Estoque";
+        layout.setSource(&rows);
+        layout.beforeGenerate = [this] { groupQty = groupValue = grandValue = 0; detailPrints = 0; };
+
+        Band& ph = layout.pageHeader(30);
+        ph.addText(40, 0, "Controle de Estoque - Estoque ", arial(13, true));
+        ph.addText(160, 0, "Pagina", arial(8));
+        ph.addPageNumber(175, 0, "%1", arial(8));
+        const QStringList labels{"EMPRESA", "ENDEREÇO", "CIDADE", "CNPJ"};
+        const QStringList fields{"EMPRESA", "ENDERECO", "CIDADE", "CNPJ"};
+        for (int i = 0; i < labels.size(); ++i) {
+            ph.addText(0, 8 + 4.5 * i, labels[i], arial(8));
+            ph.addField(25, 8 + 4.5 * i, 80, fields[i], arial(8))->setSource(&firm);
+        }
+        ph.addHRule(29);
+
+        Band& ch = layout.columnHeader(6);
+        ch.addText(0, 1, "CODIGO", arial(7));
+        ch.addText(25, 1, "PRODUTO", arial(7));
+        ch.addText(110, 1, "ESTOQUE", arial(7), Align::Right, 25);
+        ch.addText(140, 1, "CUSTO", arial(7), Align::Right, 25);
+        ch.addText(170, 1, "TOTAL", arial(7), Align::Right, 25);
+        ch.addHRule(5.5);
+
+        Group& g = layout.addGroup("CLASSE");
+        Band& gh = g.header(6);
+        Item* groupText = gh.addText(0, 1, "", arial(8, true));
+        gh.beforePrint = [groupText](Band& b) {
+            groupText->setText("GRUPO/FAMILIA: " + b.value("CLASSE").toString());
+            return true;
+        };
+        Band& gf = g.footer(6);
+        gf.addHRule(0.5);
+        gf.addText(0, 1, "TOTAL ", arial(7));
+        Item* fq = gf.addFigure(110, 1, 25, "##,##0.00", arial(7));
+        Item* fv = gf.addFigure(170, 1, 25, "##,##0.00", arial(7));
+        gf.beforePrint = [this, fq, fv](Band&) {
+            fq->setValue(groupQty);
+            fv->setValue(groupValue);
+            groupQty = groupValue = 0;
+            return true;
+        };
+
+        Band& d = layout.detail(4);
+        d.addField(0, 0, 14, "CODIGO", arial(7), Align::Right);
+        d.addField(25, 0, 80, "NOME", arial(7));
+        d.addFigure(110, 0, 25, "####0.00", arial(7))->setField("ESTOQUE");
+        d.addFigure(140, 0, 25, "####0.00", arial(7))->setField("CUSTO");
+        Item* total = d.addFigure(170, 0, 25, "##,##0.00", arial(7));
+        d.beforePrint = [this, total](Band& b) {
+            const double q = b.value("ESTOQUE").toDouble();
+            const double v = q * b.value("CUSTO").toDouble();
+            total->setValue(v);
+            groupQty += q;
+            groupValue += v;
+            grandValue += v;
+            ++detailPrints;
+            return true;
+        };
+
+        Band& s = layout.summary(8);
+        s.addHRule(0.5);
+        s.addText(0, 2, "TOTAL GERAL", arial(7));
+        Item* grand = s.addFigure(170, 2, 25, "##,##0.00", arial(7));
+        s.beforePrint = [this, grand](Band&) {
+            grand->setValue(grandValue);
+            grandValue = 0;
+            return true;
+        };
+    }
+
+    void add(const QString& code, const QString& name, const QString& cls, double qty, double cost)
+    {
+        rows.addRow(QVariantList{code, name, cls, qty, cost});
+    }
+};
+
+QString tool(const QString& name)
+{
+    return QStandardPaths::findExecutable(name);
+}
+
+// Runs a tool and returns its standard output; fails the test when it cannot run.
+QByteArray run(const QString& program, const QStringList& args, int* exitCode = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return QByteArray("<<did not finish>>");
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return p.readAllStandardOutput();
+}
+
+int indexOfLine(const QStringList& lines, const QString& line, int from = 0)
+{
+    for (int i = from; i < lines.size(); ++i)
+        if (lines[i] == line)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void emptySourcePrintsHeadersAndZeroTotals();
+    void groupBreakPrintsFooterThenHeader();
+    void longListBreaksPagesWithHeaders_data();
+    void longListBreaksPagesWithHeaders();
+    void secondGenerationStartsFromZero();
+    void linesReadTextsLeftToRight();
+    void hookReturningFalseLeavesBandOut();
+    void subDetailPrintsChildRowsAfterEachMaster();
+    void pageFooterAndPageCount();
+    void fontsMapToInstalledFamilies_data();
+    void fontsMapToInstalledFamilies();
+
+    void pdfExportReadsBack_data();
+    void pdfExportReadsBack();
+    void textExportIsFixedGrid();
+    void rtfExport();
+    void xlsxExportHoldsFiguresAsNumbers();
+    void htmlExportIsOneFile();
+    void exportFilterOffersExactlyTheFormats_data();
+    void exportFilterOffersExactlyTheFormats();
+    void previewSavesOnlyOfferedFormats();
+    void previewNavigatesAndZooms();
+
+    void code39Decodes_data();
+    void code39Decodes();
+    void code39RefusesInvalidText();
+    void printingWithoutPrinterSaysSo();
+    void renderLooksLikeReport();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestReport::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    pf::setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    pf::setClock(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 0)));
+}
+
+void TestReport::emptySourcePrintsHeadersAndZeroTotals()
+{
+    StockReport r;
+    const PageModel m = r.layout.generate();
+    QCOMPARE(m.pageCount(), 1);
+    const QStringList lines = m.lines(0);
+    QCOMPARE(lines.value(0), QString("Controle de Estoque - Estoque  | Pagina | 1"));
+    QVERIFY(lines.contains("EMPRESA | FIRMA TESTE LTDA"));
+    QVERIFY(lines.contains("CODIGO | PRODUTO | ESTOQUE | CUSTO | TOTAL"));
+    QCOMPARE(lines.last(), QString("TOTAL GERAL | 0,00"));
+    for (const QString& l : lines)
+        QVERIFY2(!l.startsWith("GRUPO") && !l.startsWith("TOTAL  |"), qPrintable(l));
+    QCOMPARE(r.detailPrints, 0);
+}
+
+void TestReport::groupBreakPrintsFooterThenHeader()
+{
+    StockReport r;
+    r.add("000012", "PRODUTO X", "000001", 2, 14);
+    r.add("000013", "PRODUTO Y", "000001", 1, 1.5);
+    r.add("000020", "PRODUTO Z", "000002", 10, 100);
+    const QStringList lines = r.layout.generate().lines(0);
+    const int caption = indexOfLine(lines, "CODIGO | PRODUTO | ESTOQUE | CUSTO | TOTAL");
+    QVERIFY(caption >= 0);
+    const QStringList body = lines.mid(caption + 1);
+    const QStringList expected{
+        "GRUPO/FAMILIA: 000001",
+        "000012 | PRODUTO X | 2,00 | 14,00 | 28,00",
+        "000013 | PRODUTO Y | 1,00 | 1,50 | 1,50",
+        "TOTAL  | 3,00 | 29,50",
+        "GRUPO/FAMILIA: 000002",
+        "000020 | PRODUTO Z | 10,00 | 100,00 | 1.000,00",
+        "TOTAL  | 10,00 | 1.000,00",
+        "TOTAL GERAL | 1.029,50",
+    };
+    QCOMPARE(body, expected);
+}
+
+void TestReport::longListBreaksPagesWithHeaders_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<bool>("a4");
+    QTest::newRow("60 rows Letter") << 60 << false;
+    QTest::newRow("150 rows Letter") << 150 << false;
+    QTest::newRow("150 rows A4") << 150 << true;
+}
+
+void TestReport::longListBreaksPagesWithHeaders()
+{
+    QFETCH(int, rowCount);
+    QFETCH(bool, a4);
+    StockReport r;
+    if (a4)
+        r.layout.page = PageSetup::a4();
+    r.layout.page.bottomMm = 20;
+    QStringList codes;
+    for (int i = 0; i < rowCount; ++i) {
+        codes << QString("%1").arg(i + 1, 6, 10, QChar('0'));
+        r.add(codes.last(), "ITEM", i < rowCount / 2 ? "000001" : "000002", 1, 1);
+    }
+    const PageModel m = r.layout.generate();
+    const double usable = m.pageSizeMm.height() - 20 - 10 - 30 - 6; // minus margins and headers
+    const int perPage = int(usable / 4);
+    QVERIFY2(m.pageCount() >= (rowCount + perPage - 1) / perPage, qPrintable(QString::number(m.pageCount())));
+    QStringList printed;
+    for (int p = 0; p < m.pageCount(); ++p) {
+        const QStringList lines = m.lines(p);
+        QCOMPARE(lines.value(0), QString("Controle de Estoque - Estoque  | Pagina | %1").arg(p + 1));
+        QVERIFY2(lines.contains("CODIGO | PRODUTO | ESTOQUE | CUSTO | TOTAL"), qPrintable(QString::number(p)));
+        for (const QString& l : lines)
+            if (l.endsWith(" | ITEM | 1,00 | 1,00 | 1,00"))
+                printed << l.left(6);
+        for (const PageItem& it : m.pages[p].items) {
+            const double bottom = it.kind == PageItem::Kind::Line ? std::max(it.line.y1(), it.line.y2()) : it.rect.top() + 4;
+            QVERIFY2(bottom <= m.pageSizeMm.height() - 20 + 0.01, qPrintable(it.text));
+        }
+    }
+    QCOMPARE(printed, codes);
+    QCOMPARE(m.lines(m.pageCount() - 1).last(), QString("TOTAL GERAL | %1").arg(pf::formatMask("##,##0.00", rowCount)));
+}
+
+void TestReport::secondGenerationStartsFromZero()
+{
+    StockReport r;
+    r.add("000012", "PRODUTO X", "000001", 2, 14);
+    r.add("000020", "PRODUTO Z", "000002", 1, 5);
+    const QStringList first = r.layout.generate().lines(0);
+    r.grandValue = 999; // what a preview's earlier run could have left
+    r.groupQty = 7;
+    const QStringList second = r.layout.generate().lines(0);
+    QCOMPARE(second, first);
+    QCOMPARE(second.last(), QString("TOTAL GERAL | 33,00"));
+    QVERIFY(second.contains("TOTAL  | 2,00 | 28,00"));
+}
+
+void TestReport::linesReadTextsLeftToRight()
+{
+    MemoryRowSource rows({"CODIGO", "NOME", "VALOR"});
+    rows.addRow(QVariantList{"000012", "PRODUTO X", 28.0});
+    Layout l;
+    l.setSource(&rows);
+    Band& d = l.detail(8);
+    // Added right to left, with tops within a millimetre of each other, and one text further down.
+    d.addFigure(150, 0.6, 30, "##,##0.00")->setField("VALOR");
+    d.addField(40, 0.3, 60, "NOME");
+    d.addField(0, 0, 20, "CODIGO");
+    d.addText(0, 4, "SEGUNDA LINHA");
+    d.addText(50, 4, "");
+    const PageModel m = l.generate();
+    QCOMPARE(m.lines(0), QStringList({"000012 | PRODUTO X | 28,00", "SEGUNDA LINHA"}));
+    QVERIFY(m.lines(5).isEmpty());
+}
+
+void TestReport::hookReturningFalseLeavesBandOut()
+{
+    MemoryRowSource rows({"CODIGO"});
+    for (const char* c : {"A", "B", "C", "D"})
+        rows.addRow(QVariantList{c});
+    Layout l;
+    l.setSource(&rows);
+    Band& d = l.detail(5);
+    d.addField(0, 0, 20, "CODIGO");
+    int afterCalls = 0;
+    d.beforePrint = [](Band& b) { return b.value("CODIGO") != "B"; };
+    d.afterPrint = [&afterCalls](Band&) { ++afterCalls; };
+    const PageModel m = l.generate();
+    QCOMPARE(m.lines(0), QStringList({"A", "C", "D"}));
+    QCOMPARE(afterCalls, 3);
+    // C takes B's place: the rows stay 5 mm apart.
+    const auto lines = m.textLines(0);
+    QCOMPARE(lines[1].first()->rect.top() - lines[0].first()->rect.top(), 5.0);
+}
+
+void TestReport::subDetailPrintsChildRowsAfterEachMaster()
+{
+    MemoryRowSource kits({"CODIGO", "NOME"});
+    kits.addRow(QVariantList{"K1", "KIT UM"});
+    kits.addRow(QVariantList{"K2", "KIT DOIS"});
+    kits.addRow(QVariantList{"K3", "KIT VAZIO"});
+    const QList<QVariantList> all{{"K1", "P1", 2}, {"K1", "P2", 3}, {"K2", "P3", 1}};
+    MemoryRowSource parts({"CODIGO", "CODPROD", "QUANT"});
+
+    Layout l;
+    l.setSource(&kits);
+    Band& d = l.detail(6);
+    d.addField(0, 0, 20, "CODIGO");
+    d.addField(30, 0, 60, "NOME");
+    // When a kit's band has printed, the parts are narrowed to that kit.
+    d.afterPrint = [&](Band& b) {
+        parts.clear();
+        for (const QVariantList& p : all)
+            if (p[0] == b.value("CODIGO"))
+                parts.addRow(p);
+    };
+    SubDetail& sd = l.addSubDetail(&parts);
+    Band& sb = sd.band(4);
+    sb.addField(10, 0, 20, "CODPROD");
+    sb.addField(40, 0, 20, "QUANT", Font(), Align::Right);
+    sd.footer(2).addText(0, 0, "--");
+    const QStringList expected{"K1 | KIT UM", "P1 | 2", "P2 | 3", "--", "K2 | KIT DOIS", "P3 | 1", "--",
+                               "K3 | KIT VAZIO", "--"};
+    QCOMPARE(l.generate().lines(0), expected);
+    sd.printIfEmpty = false;
+    QCOMPARE(l.generate().lines(0).mid(7), QStringList({"K3 | KIT VAZIO"}));
+}
+
+void TestReport::pageFooterAndPageCount()
+{
+    MemoryRowSource rows({"N"});
+    for (int i = 0; i < 100; ++i)
+        rows.addRow(QVariantList{i});
+    Layout l;
+    l.page = PageSetup::custom(100, 100).setMargins(5, 5, 5, 5);
+    l.setSource(&rows);
+    l.detail(5).addField(0, 0, 20, "N");
+    Band& pf = l.pageFooter(6);
+    pf.addPageNumber(0, 1, "Pagina %1 de %2");
+    pf.addDateTime(50, 1, "dd/MM/yy");
+    const PageModel m = l.generate();
+    // 100 - 10 margins - 6 footer leaves 84 mm: 16 rows a page.
+    QCOMPARE(m.pageCount(), 7);
+    for (int p = 0; p < m.pageCount(); ++p) {
+        QCOMPARE(m.lines(p).last(), QString("Pagina %1 de 7 | 15/03/24").arg(p + 1));
+        const auto lines = m.textLines(p);
+        QCOMPARE(lines.last().first()->rect.top(), 100.0 - 5 - 6 + 1);
+    }
+    QCOMPARE(m.lines(6).first(), QString("96"));
+    l.printLastPageFooter = false;
+    QCOMPARE(l.generate().lines(6).last(), QString("99"));
+}
+
+void TestReport::fontsMapToInstalledFamilies_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("installed");
+    QTest::newRow("Arial") << "Arial" << "Liberation Sans";
+    QTest::newRow("Lucida Console") << "Lucida Console" << "DejaVu Sans Mono";
+}
+
+void TestReport::fontsMapToInstalledFamilies()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, installed);
+    const QFont f = qtFont(Font{family, 10, true, false});
+    QCOMPARE(QFontInfo(f).family(), installed);
+    QVERIFY(QFontInfo(f).bold());
+}
+
+void TestReport::pdfExportReadsBack_data()
+{
+    QTest::addColumn<bool>("a4");
+    QTest::addColumn<QString>("pageSize");
+    QTest::newRow("Letter") << false << "612 x 792 pts (letter)";
+    QTest::newRow("A4") << true << "595 x 842 pts (A4)";
+}
+
+void TestReport::pdfExportReadsBack()
+{
+    QFETCH(bool, a4);
+    QFETCH(QString, pageSize);
+    const QString pdftotext = tool("pdftotext"), pdfinfo = tool("pdfinfo");
+    QVERIFY2(!pdftotext.isEmpty() && !pdfinfo.isEmpty(), "poppler-utils (pdftotext, pdfinfo) must be installed");
+    StockReport r;
+    if (a4)
+        r.layout.page = PageSetup::a4();
+    r.add("000012", "PRODUTO X", "000001", 2, 14);
+    const PageModel m = r.layout.generate();
+    const QString path = m_dir.filePath(a4 ? "a4.pdf" : "letter.pdf");
+    QString error;
+    QVERIFY2(exportPdf(m, path, &error), qPrintable(error));
+    int rc = -1;
+    const QString text = QString::fromUtf8(run(pdftotext, {"-layout", path, "-"}, &rc));
+    QCOMPARE(rc, 0);
+    QVERIFY2(text.contains("Controle de Estoque - Estoque"), qPrintable(text));
+    QVERIFY2(text.contains("ENDEREÇO"), qPrintable(text));
+    QVERIFY2(text.contains("28,00"), qPrintable(text));
+    QVERIFY2(text.contains("TOTAL GERAL"), qPrintable(text));
+    const QString info = QString::fromUtf8(run(pdfinfo, {path}));
+    QVERIFY2(info.contains("Pages:           1"), qPrintable(info));
+    QVERIFY2(info.contains("Page size:       " + pageSize), qPrintable(info));
+}
+
+void TestReport::textExportIsFixedGrid()
+{
+    StockReport r;
+    r.add("000012", "PRODUTO X", "000001", 2, 14);
+    r.add("000013", "PRODUTO COM NOME LONGO", "000001", 1234.5, 1);
+    const PageModel m = r.layout.generate();
+    const QString text = toText(m);
+    QVERIFY(!text.contains('\f'));
+    const QStringList rows = text.split("\r\n");
+    QVERIFY(!text.contains(QRegularExpression("[^\r]\n")));
+    // Right-aligned figures end at the column of their right edge: (170 + 25) mm / 1.4 mm.
+    const int totalEnd = int(std::lround(195 / kTextColumnMm));
+    const int nameCol = int(std::lround(25 / kTextColumnMm));
+    int details = 0;
+    for (const QString& row : rows) {
+        if (row.contains("PRODUTO X") || row.contains("PRODUTO COM")) {
+            ++details;
+            QCOMPARE(row.size(), totalEnd);
+            QCOMPARE(row.indexOf("PRODUTO"), nameCol);
+        }
+    }
+    QCOMPARE(details, 2);
+    QVERIFY(rows.contains(QString("TOTAL GERAL").leftJustified(totalEnd - 8) + "1.262,50"));
+    const QString path = m_dir.filePath("r.txt");
+    QVERIFY(exportText(m, path));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()), text);
+
+    // Two pages: one form feed between them.
+    StockReport big;
+    for (int i = 0; i < 80; ++i)
+        big.add(QString::number(i), "X", "1", 1, 1);
+    const PageModel bm = big.layout.generate();
+    QCOMPARE(toText(bm).count('\f'), bm.pageCount() - 1);
+}
+
+void TestReport::rtfExport()
+{
+    StockReport r;
+    for (int i = 0; i < 80; ++i)
+        r.add(QString::number(i), "AÇÚCAR {ESPECIAL}", "1", 1, 28);
+    const PageModel m = r.layout.generate();
+    QVERIFY(m.pageCount() > 1);
+    const QString path = m_dir.filePath("r.rtf");
+    QString error;
+    QVERIFY2(exportRtf(m, path, &error), qPrintable(error));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray rtf = f.readAll();
+    QVERIFY(rtf.startsWith("{\\rtf1\\ansi"));
+    QVERIFY(rtf.trimmed().endsWith('}'));
+    QCOMPARE(rtf.count('{'), rtf.count('}') );
+    QVERIFY(rtf.contains("\\paperw12240\\paperh15840"));
+    QCOMPARE(rtf.count("\\page\n"), m.pageCount() - 1);
+    QVERIFY(rtf.contains(" TOTAL GERAL}"));
+    QVERIFY(rtf.contains("A\\u199?\\u218?CAR \\{ESPECIAL\\}"));
+    QVERIFY(rtf.contains("\\tqr\\tx"));
+    // One paragraph per line of texts.
+    int lineCount = 0;
+    for (int p = 0; p < m.pageCount(); ++p)
+        lineCount += m.lines(p).size();
+    QCOMPARE(rtf.count("\\par\n"), lineCount);
+}
+
+void TestReport::xlsxExportHoldsFiguresAsNumbers()
+{
+    const QString unzip = tool("unzip");
+    QVERIFY2(!unzip.isEmpty(), "unzip must be installed");
+    StockReport r;
+    r.add("000012", "PRODUTO X", "000001", 2, 14);
+    r.add("000013", "PRODUTO Y", "000001", 1234.5, 2);
+    const QString path = m_dir.filePath("r.xlsx");
+    QString error;
+    QVERIFY2(exportXlsx(r.layout.generate(), path, &error), qPrintable(error));
+    int rc = -1;
+    const QString sheet = QString::fromUtf8(run(unzip, {"-p", path, "xl/worksheets/sheet1.xml"}, &rc));
+    QCOMPARE(rc, 0);
+    const QString strings = QString::fromUtf8(run(unzip, {"-p", path, "xl/sharedStrings.xml"}));
+    const QString styles = QString::fromUtf8(run(unzip, {"-p", path, "xl/styles.xml"}));
+    // Numeric cells carry no type (t="s" marks shared strings).
+    for (const char* v : {"<v>28</v>", "<v>2469</v>", "<v>1234.5</v>", "<v>2497</v>"}) {
+        const QRegularExpression cell(QString("<c r=\"[A-Z]+\\d+\"( s=\"\\d+\")?>%1</c>").arg(QRegularExpression::escape(v)));
+        QVERIFY2(cell.match(sheet).hasMatch(), v);
+    }
+    QVERIFY(strings.contains("PRODUTO X"));
+    QVERIFY(strings.contains("TOTAL GERAL"));
+    QVERIFY(strings.contains("000012"));
+    QVERIFY(!strings.contains(">28,00<"));
+    QVERIFY(styles.contains("formatCode=\"##,##0.00\""));
+    QVERIFY(styles.contains("formatCode=\"####0.00\""));
+    // The code and the name share one column in every row they appear in.
+    QRegularExpression rowRe("<row r=\"(\\d+)\"");
+    QVERIFY(rowRe.match(sheet).hasMatch());
+}
+
+void TestReport::htmlExportIsOneFile()
+{
+    StockReport r;
+    for (int i = 0; i < 80; ++i)
+        r.add(QString::number(i), "A<B", "1", 1, 1);
+    r.layout.titleBand(10).addImage(0, 0, 20, 8, QImage(40, 16, QImage::Format_RGB32));
+    const PageModel m = r.layout.generate();
+    const QString path = m_dir.filePath("r.html");
+    QVERIFY(exportHtml(m, path));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    QVERIFY(html.startsWith("<!DOCTYPE html>"));
+    QCOMPARE(html.count("<div class=\"page\""), m.pageCount());
+    QVERIFY(html.contains("A&lt;B"));
+    QVERIFY(html.contains("TOTAL GERAL"));
+    QVERIFY(html.contains("data:image/png;base64,"));
+    QVERIFY(!html.contains("<a "));
+}
+
+void TestReport::exportFilterOffersExactlyTheFormats_data()
+{
+    QTest::addColumn<QList<ExportFormat>>("formats");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("default") << defaultExportFormats()
+                             << "Arquivo texto (*.txt);;Documento RTF (*.rtf);;Planilha Excel (*.xlsx);;Documento PDF (*.pdf)";
+    QTest::newRow("no PDF") << QList<ExportFormat>{ExportFormat::Xlsx, ExportFormat::Rtf, ExportFormat::Text}
+                            << "Planilha Excel (*.xlsx);;Documento RTF (*.rtf);;Arquivo texto (*.txt)";
+    QTest::newRow("order") << QList<ExportFormat>{ExportFormat::Pdf, ExportFormat::Rtf, ExportFormat::Xlsx, ExportFormat::Html}
+                           << "Documento PDF (*.pdf);;Documento RTF (*.rtf);;Planilha Excel (*.xlsx);;Página HTML (*.html *.htm)";
+    QTest::newRow("none") << QList<ExportFormat>{} << "";
+}
+
+void TestReport::exportFilterOffersExactlyTheFormats()
+{
+    QFETCH(QList<ExportFormat>, formats);
+    QFETCH(QString, filter);
+    QCOMPARE(exportFilter(formats), filter);
+    for (ExportFormat f : {ExportFormat::Pdf, ExportFormat::Text, ExportFormat::Rtf, ExportFormat::Xlsx, ExportFormat::Html}) {
+        const auto found = formatForFileName("/tmp/REL." + formatExtension(f).toUpper(), formats);
+        QCOMPARE(found.has_value(), formats.contains(f));
+    }
+}
+
+void TestReport::previewSavesOnlyOfferedFormats()
+{
+    auto* door = new ts::ScriptedDoor;
+    pf::dialogs::install(std::unique_ptr<pf::dialogs::Door>(door));
+    StockReport r;
+    r.layout.exportFormats = {ExportFormat::Pdf, ExportFormat::Rtf, ExportFormat::Xlsx, ExportFormat::Html};
+    r.add("000012", "PRODUTO X", "000001", 2, 14);
+    const QString path = m_dir.filePath("saved.html");
+    door->setSaveFileName(path);
+    door->onModal("Preview", [](QDialog& d) {
+        QVERIFY(d.windowState() & Qt::WindowMaximized);
+        auto* save = d.findChild<QPushButton*>("SaveButton");
+        QVERIFY(save && save->isVisible());
+        save->click();
+        d.accept();
+    });
+    preview(r.layout);
+    QVERIFY2(door->failures.isEmpty(), qPrintable(door->failures.join("; ")));
+    QCOMPARE(door->modals, QStringList{"Preview"});
+    QCOMPARE(door->lastSaveFilter, exportFilter(r.layout.exportFormats));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("PRODUTO X"));
+
+    // No extension: the chosen filter's format is used and its extension added.
+    door->setSaveFileName(m_dir.filePath("semext"));
+    door->onModal("Preview", [](QDialog& d) { d.findChild<QPushButton*>("SaveButton")->click(); });
+    preview(r.layout);
+    QVERIFY(QFile::exists(m_dir.filePath("semext.pdf")));
+
+    // A layout without formats offers no saving.
+    r.layout.exportFormats.clear();
+    door->onModal("Preview", [](QDialog& d) { QVERIFY(!d.findChild<QPushButton*>("SaveButton")->isVisible()); });
+    preview(r.layout);
+    QVERIFY2(door->failures.isEmpty(), qPrintable(door->failures.join("; ")));
+    pf::dialogs::install(nullptr);
+}
+
+void TestReport::previewNavigatesAndZooms()
+{
+    StockReport r;
+    for (int i = 0; i < 150; ++i)
+        r.add(QString::number(i), "X", "1", 1, 1);
+    const PageModel m = r.layout.generate();
+    const int n = m.pageCount();
+    QVERIFY(n >= 3);
+    Preview p(m);
+    p.resize(1200, 900);
+    p.show();
+    QApplication::processEvents();
+    auto* label = p.findChild<QLabel*>("PageLabel");
+    auto* view = p.findChild<QLabel*>("PageView");
+    auto* area = p.findChild<QScrollArea*>("PageArea");
+    QCOMPARE(label->text(), QString("Página 1 de %1").arg(n));
+    // Zoomed to the page width.
+    const int pageWidthPx = view->pixmap().width() / view->pixmap().devicePixelRatio();
+    QVERIFY2(std::abs(pageWidthPx - (area->viewport()->width() - 24)) <= 2, qPrintable(QString::number(pageWidthPx)));
+    p.findChild<QPushButton*>("NextButton")->click();
+    QCOMPARE(p.currentPage(), 1);
+    p.findChild<QPushButton*>("LastButton")->click();
+    QCOMPARE(label->text(), QString("Página %1 de %1").arg(n));
+    QVERIFY(!p.findChild<QPushButton*>("NextButton")->isEnabled());
+    p.findChild<QPushButton*>("PriorButton")->click();
+    QCOMPARE(p.currentPage(), n - 2);
+    p.findChild<QPushButton*>("FirstButton")->click();
+    QCOMPARE(p.currentPage(), 0);
+    const double s = p.pixelsPerMm();
+    p.findChild<QPushButton*>("ZoomInButton")->click();
+    QVERIFY(p.pixelsPerMm() > s);
+    QVERIFY(view->pixmap().width() > pageWidthPx);
+    p.findChild<QPushButton*>("ZoomOutButton")->click();
+    p.findChild<QPushButton*>("ZoomOutButton")->click();
+    QVERIFY(p.pixelsPerMm() < s);
+}
+
+void TestReport::code39Decodes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("module");
+    QTest::newRow("digits, fitted") << "000123" << 0.0;
+    QTest::newRow("letters, module") << "AB-12 X" << 0.3;
+    QTest::newRow("asterisks stripped") << "*000456*" << 0.25;
+}
+
+void TestReport::code39Decodes()
+{
+    QFETCH(QString, code);
+    QFETCH(double, module);
+    const QString zbarimg = tool("zbarimg");
+    QVERIFY2(!zbarimg.isEmpty(), "zbar-tools (zbarimg) must be installed");
+    Layout l;
+    l.page = PageSetup::custom(110.33125, 63.5).setMargins(5, 5, 5, 5);
+    Band& t = l.titleBand(40);
+    Item* bc = t.addBarcode39(5, 5, module > 0 ? 0 : 80, 15, code);
+    bc->setModule(module);
+    const PageModel m = l.generate();
+    int bars = 0;
+    double right = 0;
+    for (const PageItem& it : m.pages[0].items)
+        if (it.kind == PageItem::Kind::Bar) {
+            ++bars;
+            right = std::max(right, it.rect.right());
+            QCOMPARE(it.rect.height(), 15.0);
+        }
+    QString plain = code;
+    plain.remove('*');
+    // Each Code 39 character has five bars; start and stop add two characters.
+    QCOMPARE(bars, 5 * (int(plain.size()) + 2));
+    if (module == 0)
+        QVERIFY(std::abs(right - (5 + 5 + 80)) < 0.01);
+    const QString png = m_dir.filePath("bar.png");
+    QVERIFY(renderPageImage(m, 0, 300).save(png));
+    int rc = -1;
+    const QString out = QString::fromUtf8(run(zbarimg, {"--raw", "-q", png}, &rc)).trimmed();
+    QCOMPARE(rc, 0);
+    QCOMPARE(out, plain);
+}
+
+void TestReport::code39RefusesInvalidText()
+{
+    QVERIFY(code39Bars("000123").ok);
+    QVERIFY(!code39Bars("").ok);
+    QVERIFY(!code39Bars("AÇ").ok);
+    Layout l;
+    l.titleBand(20).addBarcode39(0, 0, 50, 10, "AÇ");
+    for (const PageItem& it : l.generate().pages[0].items)
+        QVERIFY(it.kind != PageItem::Kind::Bar);
+}
+
+void TestReport::printingWithoutPrinterSaysSo()
+{
+    StockReport r;
+    const PageModel m = r.layout.generate();
+    QString error;
+    QVERIFY(!printModel(m, &error, QPrinterInfo()));
+    QCOMPARE(error, QString("Nenhuma impressora instalada."));
+
+    // The preview shows the failure through the dialogs door.
+    auto* door = new ts::ScriptedDoor;
+    pf::dialogs::install(std::unique_ptr<pf::dialogs::Door>(door));
+    door->expectMessage("Nenhuma impressora instalada.");
+    Preview p(m);
+    p.printer = [](const PageModel& model, QString* err) { return printModel(model, err, QPrinterInfo()); };
+    p.findChild<QPushButton*>("PrintButton")->click();
+    QVERIFY2(door->failures.isEmpty(), qPrintable(door->failures.join("; ")));
+    QVERIFY(door->pending().isEmpty());
+    QCOMPARE(door->messages.value(0).icon, QMessageBox::Warning);
+    pf::dialogs::install(nullptr);
+}
+
+void TestReport::renderLooksLikeReport()
+{
+    StockReport r;
+    r.add("000012", "PRODUTO X", "000001", 2, 14);
+    r.add("000013", "PRODUTO Y", "000001", 1, 1.5);
+    r.add("000020", "PRODUTO Z", "000002", 10, 100);
+    Band& s = r.layout.summary();
+    s.height = 30;
+    s.addBarcode39(0, 10, 0, 12, "000123")->setModule(0.3);
+    s.frame = FrameAll;
+    const PageModel m = r.layout.generate();
+    const QImage img = renderPageImage(m, 0, 100);
+    QCOMPARE(img.size(), QSize(qRound(215.9 / 25.4 * 100), qRound(279.4 / 25.4 * 100)));
+    const QString path = m_dir.filePath("page.png");
+    QVERIFY(img.save(path));
+    // REPORT_KEEP_DIR keeps the page and its exports for a look by eye.
+    const QString keep = qEnvironmentVariable("REPORT_KEEP_DIR");
+    if (!keep.isEmpty()) {
+        img.save(keep + "/page.png");
+        for (ExportFormat f : {ExportFormat::Pdf, ExportFormat::Text, ExportFormat::Rtf, ExportFormat::Xlsx, ExportFormat::Html})
+            QVERIFY(exportModel(f, m, keep + "/page." + formatExtension(f)));
+    }
+    // Ink at the title (top margin, centre) and nothing in the left margin.
+    auto inkIn = [&img](QRect r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (qGray(img.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    QVERIFY(inkIn(QRect(200, 40, 400, 25)));
+    QVERIFY(!inkIn(QRect(0, 0, 35, img.height() - 1)));
+}
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"

@@ -1,0 +1,264 @@
+#include "support/TestSupport.h"
+#include "core/Estado.h"
+#include "core/UnitLogON.h"
+#include "core/UnitTabela.h"
+#include "dbtool.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Shell.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLockFile>
+#include <QAbstractButton>
+#include <QTest>
+#include <stdexcept>
+
+namespace ts {
+
+// ---------------------------------------------------------------- ScriptedDoor
+
+void ScriptedDoor::expectMessage(const QString& text, pf::dialogs::Button answer)
+{
+    m_expected.append(Expected{text, answer});
+}
+
+void ScriptedDoor::onModal(const QString& name, std::function<void(QDialog&)> handler, bool once)
+{
+    m_handlers.append(Handler{name, std::move(handler), once});
+}
+
+int ScriptedDoor::showModal(QDialog& d)
+{
+    const QString name = d.objectName();
+    const QString cls = QString::fromLatin1(d.metaObject()->className());
+    modals << (name.isEmpty() ? cls : name);
+    // The start-up window closes itself at once.
+    if (cls == QLatin1String("TFormVerRede"))
+        return QDialog::Accepted;
+    for (int i = 0; i < m_handlers.size(); ++i) {
+        if (m_handlers[i].name != name && m_handlers[i].name != cls)
+            continue;
+        auto fn = m_handlers[i].fn;
+        if (m_handlers[i].once)
+            m_handlers.removeAt(i);
+        d.setResult(QDialog::Rejected);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QApplication::processEvents();
+        fn(d);
+        if (d.isVisible())
+            d.reject();
+        return d.result();
+    }
+    failures << QStringLiteral("unexpected window %1 (%2)").arg(name, cls);
+    return QDialog::Rejected;
+}
+
+pf::dialogs::Button ScriptedDoor::message(const QString& text, const QString& caption, pf::dialogs::Icon icon,
+                                          pf::dialogs::Buttons buttons, pf::dialogs::Button defaultButton)
+{
+    messages.append(Shown{text, caption, icon, buttons, defaultButton});
+    if (m_expected.isEmpty() || m_expected.first().text != text) {
+        failures << QStringLiteral("unexpected message \"%1\"%2").arg(text,
+            m_expected.isEmpty() ? QString() : QStringLiteral(" (expected \"%1\")").arg(m_expected.first().text));
+        return defaultButton != QMessageBox::NoButton ? defaultButton : QMessageBox::Ok;
+    }
+    return m_expected.takeFirst().answer;
+}
+
+QString ScriptedDoor::openFileName(QWidget*, const QString&, const QString&, const QString&)
+{
+    return m_openFile;
+}
+
+QString ScriptedDoor::saveFileName(QWidget*, const QString&, const QString&, const QString& filter, QString* selected)
+{
+    lastSaveFilter = filter;
+    if (selected && selected->isEmpty())
+        *selected = filter.split(QStringLiteral(";;")).value(0);
+    return m_saveFile;
+}
+
+void ScriptedDoor::endProgram(int code)
+{
+    ended = true;
+    endCode = code;
+}
+
+// ---------------------------------------------------------------- templates
+
+QString templateDatabase(bool withStartupColumns)
+{
+    const QString work = QStringLiteral(ESTOQUE_TEST_WORKDIR);
+    QDir().mkpath(work);
+    const QString path = work + (withStartupColumns ? QStringLiteral("/template.fdb") : QStringLiteral("/template-old.fdb"));
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        throw std::runtime_error("cannot lock the template database");
+    const QFileInfo schema(QStringLiteral(ESTOQUE_SCHEMA_SQL));
+    const QFileInfo existing(path);
+    if (existing.exists() && existing.lastModified() >= schema.lastModified())
+        return path;
+    QFile::remove(path);
+    const QString tmp = path + QStringLiteral(".new");
+    QFile::remove(tmp);
+    dbtool::CreateOptions o;
+    o.startupColumns = withStartupColumns;
+    o.firstUserPassword = Env::firstUserPassword();
+    o.adminPassword = qEnvironmentVariable("ISC_PASSWORD");
+    o.schemaFile = QStringLiteral(ESTOQUE_SCHEMA_SQL);
+    dbtool::createDatabase(tmp, o);
+    if (!QFile::rename(tmp, path))
+        throw std::runtime_error("cannot place the template database");
+    return path;
+}
+
+// ---------------------------------------------------------------- Env
+
+QDateTime Env::fixedNow()
+{
+    return QDateTime(QDate(2026, 6, 15), QTime(10, 30, 15));
+}
+
+Env::Env(bool withStartupColumns, bool connect)
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("no temporary folder");
+    qputenv("ESTOQUE_HOME", m_dir.path().toLocal8Bit());
+    const QString tpl = templateDatabase(withStartupColumns);
+    if (!QFile::copy(tpl, databasePath()))
+        throw std::runtime_error("cannot copy the template database");
+    QFile::setPermissions(databasePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    pf::setClock(fixedNow());
+    auto door = std::make_unique<ScriptedDoor>();
+    m_door = door.get();
+    pf::dialogs::install(std::move(door));
+    pf::installShell(std::make_unique<pf::RecordingShell>());
+    ReiniciaEstado();
+    if (connect)
+        pf::Connection::logon().open(databasePath());
+}
+
+Env::~Env()
+{
+    delete Tabela;
+    Tabela = nullptr;
+    delete LOGON;
+    LOGON = nullptr;
+    pf::Connection::logon().close();
+    pf::dialogs::install(std::make_unique<ScriptedDoor>());
+    pf::resetClock();
+}
+
+QString Env::databasePath() const
+{
+    return m_dir.filePath(QStringLiteral("VESQDATA.FDB"));
+}
+
+void Env::createModules()
+{
+    delete Tabela;
+    delete LOGON;
+    LOGON = new TLOGON(pf::Connection::logon());
+    Tabela = new TTabela(pf::Connection::logon());
+}
+
+QString Env::problems() const
+{
+    QStringList p = m_door->failures;
+    for (const auto& e : m_door->pending())
+        p << QStringLiteral("expected message not shown: \"%1\"").arg(e.text);
+    return p.join(QLatin1Char('\n'));
+}
+
+// ---------------------------------------------------------------- server
+
+QString serverAddress()
+{
+    return qEnvironmentVariable("ESTOQUE_TEST_SERVER");
+}
+
+ServerDatabase makeServerDatabase()
+{
+    const QString host = serverAddress();
+    if (host.isEmpty())
+        throw std::runtime_error("no Firebird server for the network tests (ESTOQUE_TEST_SERVER is not set)");
+    ServerDatabase s;
+    s.dir = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/estoque-net-XXXXXX"));
+    QFile::setPermissions(s.dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                             QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    s.path = s.dir->filePath(QStringLiteral("VESQDATA.FDB"));
+    if (!QFile::copy(templateDatabase(true), s.path))
+        throw std::runtime_error("cannot copy the template database");
+    QFile::setPermissions(s.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                      QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    s.name = host + QStringLiteral(":") + s.path;
+    return s;
+}
+
+// ---------------------------------------------------------------- SQL
+
+int exec(const QString& sql, const QVariantList& values)
+{
+    return pf::execSql(pf::Connection::logon(), sql, values);
+}
+
+QVariant scalar(const QString& sql, const QVariantList& values)
+{
+    return pf::selectValue(pf::Connection::logon(), sql, values);
+}
+
+QVector<QVector<QVariant>> rows(const QString& sql, const QVariantList& values)
+{
+    return pf::selectRows(pf::Connection::logon(), sql, values);
+}
+
+// ---------------------------------------------------------------- widgets
+
+void click(QWidget* w)
+{
+    if (!w)
+        throw std::runtime_error("click on a missing widget");
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        b->click();
+    else
+        QTest::mouseClick(w, Qt::LeftButton);
+}
+
+void typeInto(QWidget* w, const QString& text, bool clearFirst)
+{
+    if (!w)
+        throw std::runtime_error("typing into a missing widget");
+    w->setFocus(Qt::OtherFocusReason);
+    if (clearFirst) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->selectAll();
+            QTest::keyClick(w, Qt::Key_Delete);
+            e->setCursorPosition(0);
+        }
+    }
+    QTest::keyClicks(w, text);
+}
+
+void leaveTo(QWidget* to)
+{
+    if (!to)
+        throw std::runtime_error("focus to a missing widget");
+    to->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+}
+
+void showAndActivate(QWidget* w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    if (!QTest::qWaitForWindowActive(w, 2000))
+        throw std::runtime_error("window did not become active");
+}
+
+} // namespace ts
