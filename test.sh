@@ -13,9 +13,10 @@ build_project "$BUILD"
 # The loopback server: as the firebird user, with a SYSDBA password of this run.
 FB_PID=""
 stop_server() {
-  if [ -n "$FB_PID" ] && kill -0 "$FB_PID" 2>/dev/null; then
-    kill "$FB_PID" 2>/dev/null || true
-    wait "$FB_PID" 2>/dev/null || true
+  if [ -n "$FB_PID" ]; then
+    as_root kill -TERM "$FB_PID" 2>/dev/null || true
+    for _ in $(seq 1 50); do as_root kill -0 "$FB_PID" 2>/dev/null || break; sleep 0.2; done
+    as_root kill -KILL "$FB_PID" 2>/dev/null || true
   fi
 }
 trap stop_server EXIT
@@ -29,8 +30,10 @@ export ISC_PASSWORD
 SECURITY_DB=/var/lib/firebird/3.0/system/security3.fdb
 printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$ISC_PASSWORD" \
   | as_root isql-fb -q -user SYSDBA "$SECURITY_DB"
-as_root runuser -u firebird -- /usr/sbin/firebird > "$BUILD/firebird-server.log" 2>&1 &
-FB_PID=$!
+# The server itself, not a wrapper, so that its pid is the one stopped at the end.
+as_root runuser -u firebird -- sh -c 'echo $$; exec /usr/sbin/firebird' > "$BUILD/firebird-server.pid" 2> "$BUILD/firebird-server.log" &
+for _ in $(seq 1 50); do [ -s "$BUILD/firebird-server.pid" ] && break; sleep 0.1; done
+FB_PID="$(head -n 1 "$BUILD/firebird-server.pid")"
 for _ in $(seq 1 50); do
   (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null && break
   sleep 0.2
