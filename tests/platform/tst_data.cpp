@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 #include "platform/data/DataSet.h"
 #include "platform/system/Formats.h"
+#include "platform/report/Report.h"
 
 #include <QtTest>
 
@@ -20,6 +21,7 @@ private slots:
     void integerColumnsRoundHalfToEven();
     void cachedUpdatesApplyInOneGo();
     void memTableSortFilterLocate();
+    void reportWalksTheDataSet();
 };
 
 void TstData::tablePostWritesByIdOnly()
@@ -216,6 +218,39 @@ void TstData::memTableSortFilterLocate()
     m.setFilter([](const Record& r) { return r.value("QT").toDouble() > 1.5; });
     QCOMPARE(m.recordCount(), 3);
     QVERIFY(!m.locate("QT", 1.0));
+}
+
+void TstData::reportWalksTheDataSet()
+{
+    MemTable m;
+    m.addField("CODIGO", FieldType::String, 14);
+    m.addField("QT", FieldType::Float);
+    m.open();
+    for (int i = 1; i <= 3; ++i) {
+        m.append();
+        m.fieldByName("CODIGO").setAsString(QString("00000%1").arg(i));
+        m.fieldByName("QT").setAsFloat(i * 1.5);
+        m.post();
+    }
+    report::DataSetSource src(m);
+    report::Layout l;
+    l.setSource(&src);
+    double total = 0;
+    QStringList seen;
+    report::Band& d = l.detail(5);
+    d.addField(0, 0, 20, "CODIGO", report::arial(7), report::Align::Left);
+    report::Item* q = d.addFigure(30, 0, 20, "##,##0.0", report::arial(7));
+    d.beforePrint = [&](report::Band& b) {
+        // The dataset itself stands on the printed row.
+        seen << m.fieldByName("CODIGO").asString();
+        q->setValue(b.value("QT").toDouble());
+        total += b.value("QT").toDouble();
+        return true;
+    };
+    const report::PageModel pm = l.generate();
+    QCOMPARE(seen, (QStringList{"000001", "000002", "000003"}));
+    QCOMPARE(total, 9.0);
+    QVERIFY(pm.lines(0).contains("000002 | 3,0"));
 }
 
 QTEST_MAIN(TstData)

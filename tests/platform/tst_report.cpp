@@ -504,20 +504,23 @@ void TestReport::xlsxExportHoldsFiguresAsNumbers()
     QCOMPARE(rc, 0);
     const QString strings = QString::fromUtf8(run(unzip, {"-p", path, "xl/sharedStrings.xml"}));
     const QString styles = QString::fromUtf8(run(unzip, {"-p", path, "xl/styles.xml"}));
-    // Numeric cells carry no type (t="s" marks shared strings).
-    for (const char* v : {"<v>28</v>", "<v>2469</v>", "<v>1234.5</v>", "<v>2497</v>"}) {
-        const QRegularExpression cell(QString("<c r=\"[A-Z]+\\d+\"( s=\"\\d+\")?>%1</c>").arg(QRegularExpression::escape(v)));
-        QVERIFY2(cell.match(sheet).hasMatch(), v);
+    // Numeric cells carry no type (t="s" marks shared strings); a figure's column is kept.
+    QStringList columns;
+    for (const char* v : {"<v>28</v>", "<v>2469</v>", "<v>2497</v>", "<v>1234.5</v>"}) {
+        const QRegularExpression cell(QString("<c r=\"([A-Z]+)\\d+\"( s=\"\\d+\")?>%1</c>").arg(QRegularExpression::escape(v)));
+        const auto match = cell.match(sheet);
+        QVERIFY2(match.hasMatch(), v);
+        columns << match.captured(1);
     }
+    QCOMPARE(columns[0], columns[1]); // line totals
+    QCOMPARE(columns[1], columns[2]); // group total under them
+    QVERIFY(columns[3] != columns[0]);
     QVERIFY(strings.contains("PRODUTO X"));
     QVERIFY(strings.contains("TOTAL GERAL"));
     QVERIFY(strings.contains("000012"));
     QVERIFY(!strings.contains(">28,00<"));
     QVERIFY(styles.contains("formatCode=\"##,##0.00\""));
     QVERIFY(styles.contains("formatCode=\"####0.00\""));
-    // The code and the name share one column in every row they appear in.
-    QRegularExpression rowRe("<row r=\"(\\d+)\"");
-    QVERIFY(rowRe.match(sheet).hasMatch());
 }
 
 void TestReport::htmlExportIsOneFile()

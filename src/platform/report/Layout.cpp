@@ -74,12 +74,17 @@ QString formatFigure(const QString& mask, double value)
     return mask.isEmpty() ? QString::number(value) : pf::formatMask(mask, value);
 }
 
+static QString figureString(const Item& it, double value)
+{
+    QString s = it.formatter ? it.formatter(value) : formatFigure(it.mask, value);
+    if (it.padTo > 0 && s.size() < it.padTo)
+        s = QString(it.padTo - s.size(), QLatin1Char(' ')) + s;
+    return s;
+}
+
 QString Item::figureText() const
 {
-    QString s = formatter ? formatter(value) : formatFigure(mask, value);
-    if (padTo > 0 && s.size() < padTo)
-        s = QString(padTo - s.size(), QLatin1Char(' ')) + s;
-    return s;
+    return figureString(*this, value);
 }
 
 QList<ExportFormat> defaultExportFormats()
@@ -580,12 +585,7 @@ private:
                     if (!ok)
                         value = 0;
                 }
-                Item copy(ItemKind::Figure);
-                copy.mask = it.mask;
-                copy.value = value;
-                copy.padTo = it.padTo;
-                copy.formatter = it.formatter;
-                const QString s = copy.figureText();
+                const QString s = figureString(it, value);
                 const size_t before = out.size();
                 addText(out, it, s);
                 if (out.size() > before) {

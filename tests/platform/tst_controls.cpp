@@ -1,0 +1,129 @@
+#include "support/TestSupport.h"
+#include "platform/data/DataControls.h"
+#include "platform/forms/Forms.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace pf;
+
+// Data-aware controls and the form helpers, on a real window.
+class TstControls : public QObject {
+    Q_OBJECT
+private slots:
+    void editTypesIntoFieldAndPosts();
+    void gridFollowsAndMovesCursor();
+    void navigatorDeleteAsksFirst();
+    void formHelpers();
+};
+
+void TstControls::editTypesIntoFieldAndPosts()
+{
+    ts::Env env;
+    ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (1, 1, 'A')");
+    Table t("TIPOS");
+    t.open();
+    DataSource src(&t);
+    QWidget w;
+    auto* lay = new QVBoxLayout(&w);
+    auto* nome = new DBEdit(&w);
+    auto* other = new QLineEdit(&w);
+    lay->addWidget(nome);
+    lay->addWidget(other);
+    nome->bind(&src, "NOME");
+    ts::showAndActivate(&w);
+    QCOMPARE(nome->text(), QString("A"));
+    QCOMPARE(nome->maxLength(), 40);
+    ts::typeInto(nome, "NOVO NOME");
+    QCOMPARE(t.state(), DataSet::State::Edit);
+    t.post();   // the control writes what was typed before the post
+    QCOMPARE(ts::scalar("SELECT NOME FROM TIPOS WHERE ID = 1").toString(), QString("NOVO NOME"));
+    t.edit();
+    t.fieldByName("NOME").setAsString("DE FORA");
+    QCOMPARE(nome->text(), QString("DE FORA"));
+    t.cancel();
+    QCOMPARE(nome->text(), QString("NOVO NOME"));
+}
+
+void TstControls::gridFollowsAndMovesCursor()
+{
+    ts::Env env;
+    for (int i = 1; i <= 3; ++i)
+        ts::exec("INSERT INTO GENERO (ID, CODIGO, GENERO) VALUES (?, ?, ?)", {i, i, QString("CC%1").arg(i)});
+    Table t("GENERO");
+    t.setOrderBy("CODIGO");
+    t.open();
+    DataSource src(&t);
+    DBGrid grid;
+    grid.bind(&src, {{"CODIGO", "Código", 50}, {"GENERO", "Nome", 100}});
+    ts::showAndActivate(&grid);
+    QCOMPARE(grid.model()->rowCount(), 3);
+    QCOMPARE(grid.cellText(2, 1), QString("CC3"));
+    QCOMPARE(grid.model()->headerData(0, Qt::Horizontal).toString(), QString("Código"));
+    t.last();
+    QCOMPARE(grid.currentIndex().row(), 2);
+    grid.selectRow(0);
+    QCOMPARE(t.recNo(), 1);
+    QCOMPARE(t.fieldByName("GENERO").asString(), QString("CC1"));
+}
+
+void TstControls::navigatorDeleteAsksFirst()
+{
+    ts::Env env;
+    ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (1, 1, 'A')");
+    Table t("TIPOS");
+    t.open();
+    DataSource src(&t);
+    DBNavigator nav;
+    nav.bind(&src);
+    bool answer = false;
+    nav.confirmDelete = [&] { return answer; };
+    ts::click(nav.button(DBNavigator::Delete));
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM TIPOS").toInt(), 1);
+    answer = true;
+    ts::click(nav.button(DBNavigator::Delete));
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM TIPOS").toInt(), 0);
+    QString error;
+    nav.onError = [&](const QString& e) { error = e; };
+    ts::click(nav.button(DBNavigator::Delete));   // nothing left to delete
+    QVERIFY(!error.isEmpty());
+}
+
+void TstControls::formHelpers()
+{
+    QWidget w;
+    auto* lay = new QVBoxLayout(&w);
+    auto* a = new QLineEdit(&w);
+    auto* b = new QLineEdit(&w);
+    auto* c = new QLineEdit(&w);
+    for (auto* e : {a, b, c})
+        lay->addWidget(e);
+    forms::upperCase(a);
+    forms::pointToComma(b);
+    forms::dateMask(c);
+    int exits = 0;
+    forms::onExit(a, [&] { ++exits; });
+    forms::setEnterOrder(&w, {a, b, c});
+    ts::showAndActivate(&w);
+    a->setFocus();
+    QTest::keyClicks(a, "abc");
+    QCOMPARE(a->text(), QString("ABC"));
+    QTest::keyClick(a, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(b));
+    QCOMPARE(exits, 1);
+    QTest::keyClicks(b, "12.5");
+    QCOMPARE(b->text(), QString("12,5"));
+    QTest::keyClick(b, Qt::Key_Enter);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(c));
+    QVERIFY(forms::dateFieldEmpty(c));
+    QCOMPARE(c->text(), QString("//"));
+    c->setCursorPosition(0);
+    QTest::keyClicks(c, "010201");
+    QCOMPARE(c->text(), QString("01/02/01"));
+    QVERIFY(!forms::dateFieldEmpty(c));
+}
+
+QTEST_MAIN(TstControls)
+#include "tst_controls.moc"
