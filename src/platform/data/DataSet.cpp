@@ -826,6 +826,24 @@ void Query::storeDelete(const Row& row)
     deleteRow(row);
 }
 
+// The row as it was read: by its key, or by all its original values.
+QString Query::whereOriginal(const Row& row, QVariantList& vals) const
+{
+    const int k = m_key.isEmpty() ? -1 : indexOf(m_key);
+    if (k >= 0) {
+        vals << forDriver(m_fields[k], row.original[k]);
+        return m_key + QStringLiteral(" = ?");
+    }
+    QStringList conds;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!m_fields[i].inTable || m_fields[i].type == FieldType::Blob)
+            continue;
+        conds << m_fields[i].name + QStringLiteral(" IS NOT DISTINCT FROM ?");
+        vals << forDriver(m_fields[i], row.original[i]);
+    }
+    return conds.join(QStringLiteral(" AND "));
+}
+
 void Query::writeRow(Row& row, bool inserted)
 {
     if (m_table.isEmpty())
@@ -859,21 +877,7 @@ void Query::writeRow(Row& row, bool inserted)
     }
     if (sets.isEmpty())
         return;
-    QString where;
-    const int k = m_key.isEmpty() ? -1 : indexOf(m_key);
-    if (k >= 0) {
-        where = m_key + QStringLiteral(" = ?");
-        vals << forDriver(m_fields[k], row.original[k]);
-    } else {
-        QStringList conds;
-        for (int i = 0; i < m_fields.size(); ++i) {
-            if (!m_fields[i].inTable || m_fields[i].type == FieldType::Blob)
-                continue;
-            conds << m_fields[i].name + QStringLiteral(" IS NOT DISTINCT FROM ?");
-            vals << forDriver(m_fields[i], row.original[i]);
-        }
-        where = conds.join(QStringLiteral(" AND "));
-    }
+    const QString where = whereOriginal(row, vals);
     const int n = pf::execSql(*m_conn, QStringLiteral("UPDATE %1 SET %2 WHERE %3 ROWS 1")
                                        .arg(m_table, sets.join(QStringLiteral(", ")), where),
                           vals);
@@ -886,21 +890,7 @@ void Query::deleteRow(const Row& row)
     if (m_table.isEmpty())
         throw DbError(QStringLiteral("This dataset cannot be modified"));
     QVariantList vals;
-    QString where;
-    const int k = m_key.isEmpty() ? -1 : indexOf(m_key);
-    if (k >= 0) {
-        where = m_key + QStringLiteral(" = ?");
-        vals << forDriver(m_fields[k], row.original[k]);
-    } else {
-        QStringList conds;
-        for (int i = 0; i < m_fields.size(); ++i) {
-            if (!m_fields[i].inTable || m_fields[i].type == FieldType::Blob)
-                continue;
-            conds << m_fields[i].name + QStringLiteral(" IS NOT DISTINCT FROM ?");
-            vals << forDriver(m_fields[i], row.original[i]);
-        }
-        where = conds.join(QStringLiteral(" AND "));
-    }
+    const QString where = whereOriginal(row, vals);
     pf::execSql(*m_conn, QStringLiteral("DELETE FROM %1 WHERE %2 ROWS 1").arg(m_table, where), vals);
 }
 

@@ -220,6 +220,7 @@ protected:
     void storeDelete(const Row& row) override;
     void writeRow(Row& row, bool inserted);
     void deleteRow(const Row& row);
+    QString whereOriginal(const Row& row, QVariantList& vals) const;
 
     Connection* m_conn;
     QString m_sql;
