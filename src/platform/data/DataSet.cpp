@@ -336,29 +336,27 @@ bool DataSet::rowPasses(const Row& r) const
     return !m_filter || m_filter(Record(this, &r.values));
 }
 
+bool DataSet::rowBefore(int a, int b) const
+{
+    for (const QString& f : m_sortFields) {
+        const int c = indexOf(f.trimmed());
+        if (c < 0)
+            continue;
+        const int r = compareValues(m_rows[a].values[c], m_rows[b].values[c]);
+        if (r != 0)
+            return m_sortDescending ? r > 0 : r < 0;
+    }
+    return false;
+}
+
 void DataSet::rebuildView(int keepRow)
 {
     m_view.clear();
     for (int i = 0; i < m_rows.size(); ++i)
         if (rowPasses(m_rows[i]))
             m_view.append(i);
-    if (!m_sortFields.isEmpty()) {
-        QVector<int> cols;
-        for (const QString& f : m_sortFields) {
-            const int c = indexOf(f.trimmed());
-            if (c >= 0)
-                cols.append(c);
-        }
-        const bool desc = m_sortDescending;
-        std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
-            for (int c : cols) {
-                const int r = compareValues(m_rows[a].values[c], m_rows[b].values[c]);
-                if (r != 0)
-                    return desc ? r > 0 : r < 0;
-            }
-            return false;
-        });
-    }
+    if (!m_sortFields.isEmpty())
+        std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return rowBefore(a, b); });
     if (keepRow >= 0) {
         const int p = m_view.indexOf(keepRow);
         m_pos = p >= 0 ? p : (m_view.isEmpty() ? -1 : qMin(qMax(m_pos, 0), int(m_view.size()) - 1));
@@ -533,10 +531,20 @@ void DataSet::post()
         m_rows.append(row);
         m_state = State::Browse;
         m_buffer.clear();
-        m_pos = -1;
-        rebuildView(int(m_rows.size()) - 1);
-        if (m_pos < 0 && !m_view.isEmpty())
-            m_pos = int(m_view.size()) - 1;
+        // Place the new row in the view without sorting everything again: after its equals.
+        const int ri = int(m_rows.size()) - 1;
+        if (rowPasses(m_rows[ri])) {
+            auto at = m_view.end();
+            if (!m_sortFields.isEmpty())
+                at = std::upper_bound(m_view.begin(), m_view.end(), ri,
+                                      [this](int a, int b) { return rowBefore(a, b); });
+            m_pos = int(at - m_view.begin());
+            m_view.insert(m_pos, ri);
+        } else if (!m_view.isEmpty()) {
+            m_pos = qBound(0, m_pos, int(m_view.size()) - 1);
+        } else {
+            m_pos = -1;
+        }
     } else {
         const int ri = m_view[m_pos];
         Row row = m_rows[ri];

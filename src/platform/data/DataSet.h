@@ -167,6 +167,7 @@ protected:
     void moveTo(int pos);
 private:
     bool rowPasses(const Row& r) const;
+    bool rowBefore(int a, int b) const;
 
     State m_state = State::Inactive;
     QVector<int> m_view;          // indexes into m_rows in filter/sort order
