@@ -1,8 +1,10 @@
 #include "core/Estado.h"
 #include "core/UnitLogON.h"
+#include "core/UnitPrincipal.h"
 #include "core/UnitTabela.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -18,6 +20,14 @@ int main(int argc, char** argv)
     if (!LOGON->DataModuleCreate())
         return 1;
     Tabela = new TTabela();
-    // The main window comes next; until it exists the start ends here with the connection made.
-    return 0;
+    Form1 = new TForm1();
+    if (!Form1->FormCreate())
+        return 1;
+    // Maximised; the screen's size also where no window manager maximises.
+    if (QScreen* tela = QGuiApplication::primaryScreen())
+        Form1->setGeometry(tela->availableGeometry());
+    Form1->showMaximized();
+    const int codigo = app.exec();
+    delete Form1;
+    return codigo;
 }

@@ -75,10 +75,19 @@ QString TextoDataLog(const QDateTime& momento)
 }
 
 // One insert: inside a caller's transaction the row goes with it, else it is committed at once.
-void TLOGON::GravaLog(const QString& historico, const QString& usuario)
+static void insereLog(pf::Connection& conn, int id, const QString& historico, const QString& usuario)
 {
-    const int id = NovoId(QStringLiteral("LOGS"));
-    pf::execSql(Logon, QStringLiteral("INSERT INTO LOGS (ID, DATA, HISTORICO, USUARIO) VALUES (?, ?, ?, ?)"),
+    pf::execSql(conn, QStringLiteral("INSERT INTO LOGS (ID, DATA, HISTORICO, USUARIO) VALUES (?, ?, ?, ?)"),
                 {id, pf::cutText(TextoDataLog(pf::clockNow()), 18), pf::cutText(historico, 40),
                  pf::cutText(usuario, 15)});
+}
+
+void GravaLog(pf::Connection& conn, const QString& historico, const QString& usuario)
+{
+    insereLog(conn, conn.nextId(QStringLiteral("LOGS")), historico, usuario);
+}
+
+void TLOGON::GravaLog(const QString& historico, const QString& usuario)
+{
+    insereLog(Logon, NovoId(QStringLiteral("LOGS")), historico, usuario);
 }

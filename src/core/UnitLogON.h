@@ -22,6 +22,9 @@ public:
 
 // The text of a log row's DATA: "dd/MM/yy HH:mm:ss", the date alone at exactly midnight.
 QString TextoDataLog(const QDateTime& momento);
+// One LOGS row on the connection: DATA (date and time text), HISTORICO and USUARIO cut to
+// their widths; the ID from generator LOGS. Inside a Transaction the row goes with it.
+void GravaLog(pf::Connection& conn, const QString& historico, const QString& usuario);
 // The database name for a server address (empty: the local path).
 QString NomeDoBanco(const QString& servidorIP);
 

@@ -1,0 +1,213 @@
+#include "movements/Lancamento.h"
+#include "core/UnitBiblioteca.h"
+#include "core/UnitLogON.h"
+#include "movements/UnitEstoque.h"
+#include "platform/data/DataSet.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Formats.h"
+
+#include <QElapsedTimer>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A posting that keeps meeting other desktops' postings is retried for this long (each attempt
+// waits for the other transaction), then the database's message is shown.
+const int maxTentativas = 200;
+const qint64 limiteRetentativasMs = 10000;
+
+QString numeroOuZero(const QString& texto)
+{
+    return ValidaNumero(texto) == QLatin1String("S") ? texto : QStringLiteral("0");
+}
+
+double numero(const QString& texto)
+{
+    return pf::parseNumber(texto).value_or(0.0);
+}
+
+[[noreturn]] void foraDoIntervalo()
+{
+    throw pf::DbError(QStringLiteral("arithmetic exception, numeric overflow, or string truncation\n"
+                                     "numeric value is out of range"));
+}
+
+// The value as the insert writes it: three decimals, halves away from zero.
+double tresDecimais(double v)
+{
+    if (!std::isfinite(v) || std::fabs(v) >= 1e12)
+        foraDoIntervalo();
+    return FormataDecimalPonto(v).toDouble();
+}
+
+// An integer column takes the three-decimal value rounded to the nearest whole number,
+// a half to the even neighbour.
+int inteiro(double v)
+{
+    const double r = std::nearbyint(tresDecimais(v));
+    if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
+        foraDoIntervalo();
+    return int(r);
+}
+
+struct Produto {
+    int id = 0;
+    QString codigo;
+    double medio = 0;
+    double minimo = 0;
+};
+
+bool leProduto(pf::Connection& conn, const QString& codigo, Produto& p)
+{
+    const auto r = pf::selectRows(
+        conn, QStringLiteral("select first 1 id, codigo, medio, minimo from produtos where codigo = ?"), {codigo});
+    if (r.isEmpty())
+        return false;
+    p.id = r[0][0].toInt();
+    p.codigo = r[0][1].toString().trimmed();
+    p.medio = r[0][2].isNull() ? 0.0 : r[0][2].toDouble();
+    p.minimo = r[0][3].isNull() ? 0.0 : r[0][3].toDouble();
+    return true;
+}
+
+int scl1(pf::Connection& conn)
+{
+    const QVariant v = pf::selectValue(conn, QStringLiteral("select first 1 scl1 from empresa"));
+    return (v.isValid() && !v.isNull()) ? v.toInt() : 0;
+}
+
+void vinculaFornecedor(pf::Connection& conn, const QString& produto, int fornecedor, const QDate& data)
+{
+    const auto f = pf::selectRows(
+        conn, QStringLiteral("select first 1 codigo, nome from fornecedor where codigo = ?"), {fornecedor});
+    if (f.isEmpty() || f[0][0].isNull())
+        return;
+    const int codigo = f[0][0].toInt();
+    const QVariant ligados = pf::selectValue(
+        conn, QStringLiteral("select count(*) from forneprod where prod = ? and forne = ?"), {produto, codigo});
+    if (ligados.toInt() > 0)
+        return;
+    const int id = conn.nextId(QStringLiteral("ForProd"));
+    pf::execSql(conn, QStringLiteral("insert into forneprod (id, prod, forne, data, nome) values (?, ?, ?, ?, ?)"),
+                {id, pf::cutText(produto, 14), codigo, data, pf::cutText(f[0][1].toString(), 30)});
+}
+
+} // namespace
+
+QString MensagemSaidaRecusada()
+{
+    return QStringLiteral(" ERRO Saida superior ao estoque ");
+}
+
+QString MensagemEstoqueMinimo(double minimo, double estoqueFinal)
+{
+    return QStringLiteral("Produto com estoque inferior ao minimo. ") + QLatin1Char('\r')
+           + QStringLiteral("minimo: ") + pf::floatToStr(minimo) + QStringLiteral("   Estoque atual: ")
+           + pf::formatMask(QStringLiteral("0"), estoqueFinal);
+}
+
+DadosLancamento CorrigeCampos(const DadosLancamento& d)
+{
+    DadosLancamento c = d;
+    c.estoqueMostrado = numeroOuZero(d.estoqueMostrado);
+    c.lote = pf::trim(d.lote);
+    if (ValidaData(d.data) != QLatin1String("S"))
+        c.data = pf::formatShortDate(pf::clockToday());
+    c.quantidade = numeroOuZero(d.quantidade);
+    c.custo = numeroOuZero(d.custo);
+    c.centroCusto = numeroOuZero(d.centroCusto);
+    c.cliente = numeroOuZero(d.cliente);
+    c.fornecedor = numeroOuZero(d.fornecedor);
+    return c;
+}
+
+bool ConflitoDeAtualizacao(const QString& mensagem)
+{
+    return mensagem.contains(QStringLiteral("update conflicts with concurrent update"), Qt::CaseInsensitive)
+           || mensagem.contains(QStringLiteral("deadlock"), Qt::CaseInsensitive);
+}
+
+ResultadoLancamento Lancamento(pf::Connection& conn, const DadosLancamento& dados)
+{
+    ResultadoLancamento res;
+    res.campos = CorrigeCampos(dados);
+    const DadosLancamento& c = res.campos;
+    const bool saida = c.codMovimento == QLatin1String("0");
+
+    // Every figure as the insert writes it, checked before anything is written.
+    const double quantidade = tresDecimais(numero(c.quantidade));
+    const double custo = numero(c.custo);
+    const double valor = tresDecimais(custo);
+    const int centroCusto = inteiro(numero(c.centroCusto));
+    const int cliente = inteiro(numero(c.cliente));
+    const int fornecedor = inteiro(numero(c.fornecedor));
+    const double mostrado = numero(c.estoqueMostrado);
+    const QDate data = pf::strToDate(c.data);
+    const QString historicoLog = QStringLiteral("Movimentou Produdo ")
+                                 + (saida ? QStringLiteral("Saida Qt ") : QStringLiteral("Entrada Qt "))
+                                 + c.quantidade + QStringLiteral(" ") + c.nomeMostrado;
+
+    QElapsedTimer relogio;
+    relogio.start();
+    for (int tentativa = 1;; ++tentativa) {
+        res.tentativas = tentativa;
+        try {
+            pf::Transaction t(conn);
+            // A retried entry takes the product row first: it goes ahead of the other desktop's
+            // next posting, which takes the row only at its end.
+            if (!saida && tentativa > 1)
+                pf::execSql(conn, QStringLiteral("update produtos set medio = medio where codigo = ?"), {dados.codigo});
+            Produto p;
+            if (!leProduto(conn, dados.codigo, p)) {
+                res.situacao = ResultadoLancamento::ProdutoNaoLocalizado;
+                return res;
+            }
+            if (saida) {
+                const double estoque = EstoqueProduto(conn, dados.codigo);
+                if (scl1(conn) == 1 && estoque - pf::strToFloat(dados.quantidade) < 0) {
+                    res.situacao = ResultadoLancamento::SaidaRecusada;
+                    return res;
+                }
+            }
+            // The stock before this movement, read in the same transaction as MEDIO.
+            const double estoqueAntes = saida ? 0.0 : EstoqueProduto(conn, p.codigo);
+
+            GravaLog(conn, historicoLog, c.operador);
+
+            res.idMovimento = conn.nextId(QStringLiteral("ESTFIC"));
+            pf::execSql(conn,
+                        QStringLiteral("insert into EstFic (id,codigo,sdata,data,NFiscal,Historico,entrada,saida,"
+                                       "ccusto,valor,cliente,Pedido)  values (?,?,?,?,?,?,?,?,?,?,?,?)"),
+                        {res.idMovimento, p.codigo, pf::cutText(c.lote, 9), data, cliente,
+                         pf::cutText(c.historico, 30), saida ? 0.0 : quantidade, saida ? quantidade : 0.0,
+                         saida ? centroCusto : 0, valor, cliente, saida ? 0 : fornecedor});
+
+            res.avisoMinimo.clear();
+            if (saida && p.minimo > 0 && mostrado - quantidade < p.minimo)
+                res.avisoMinimo = MensagemEstoqueMinimo(p.minimo, mostrado - quantidade);
+
+            if (!saida) {
+                const double divisor = quantidade + estoqueAntes;
+                const double medio = divisor != 0 ? (estoqueAntes * p.medio + quantidade * custo) / divisor : 0.0;
+                if (divisor != 0 && std::isfinite(medio))
+                    pf::execSql(conn, QStringLiteral("update produtos set medio = ?, custo = ? where id = ?"),
+                                {medio, custo, p.id});
+                else
+                    pf::execSql(conn, QStringLiteral("update produtos set custo = ? where id = ?"), {custo, p.id});
+            }
+
+            if (c.codMovimento == QLatin1String("1"))
+                vinculaFornecedor(conn, p.codigo, fornecedor, data);
+
+            t.commit();
+            res.situacao = ResultadoLancamento::Lancado;
+            return res;
+        } catch (const pf::DbError& e) {
+            if (!ConflitoDeAtualizacao(e.text()) || tentativa >= maxTentativas
+                || relogio.elapsed() > limiteRetentativasMs)
+                throw;
+        }
+        // The other desktop's posting has just been committed: begin again at once on fresh data.
+    }
+}

@@ -1,0 +1,631 @@
+#include "movements/UnitMovEst2.h"
+#include "core/Estado.h"
+#include "core/UnitBiblioteca.h"
+#include "core/UnitTabela.h"
+#include "movements/Lancamento.h"
+#include "movements/UnitEstoque.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/forms/Forms.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Formats.h"
+#include "registers/UnitBusca.h"
+#include "registers/UnitBuscaFor.h"
+#include "registers/UnitLcProd.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QString naoLocalizado = QStringLiteral("        Produto Nao Localizado          ");
+const QString legendaMovimento = QStringLiteral("(0) Saida / (1) Entrada");
+
+// A database or conversion error that a handler does not catch: the toolkit shows its text and
+// the rest of the handler is skipped.
+template <typename F> void protegido(F&& fn)
+{
+    try {
+        fn();
+    } catch (const pf::DbError& e) {
+        pf::dialogs::showError(e.text());
+    } catch (const pf::EConvertError& e) {
+        pf::dialogs::showError(e.text());
+    }
+}
+
+QLineEdit* campo(QWidget* parent, const char* nome)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(nome));
+    pf::forms::upperCase(e);
+    return e;
+}
+
+QLabel* rotulo(QWidget* parent, const char* nome, const QString& texto)
+{
+    auto* l = new QLabel(texto, parent);
+    l->setObjectName(QString::fromLatin1(nome));
+    return l;
+}
+
+QToolButton* busca(QWidget* parent, const char* nome)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setText(QStringLiteral("..."));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QPushButton* botao(QWidget* parent, const char* nome, const QString& texto)
+{
+    auto* b = new QPushButton(texto, parent);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TFormMovEst2::TFormMovEst2(QWidget* parent)
+    : QDialog(parent), QProd(pf::Connection::logon()), TabGenero(QStringLiteral("GENERO"), pf::Connection::logon()),
+      m_conn(pf::Connection::logon())
+{
+    setObjectName(QStringLiteral("FormMovEst2"));
+    setWindowTitle(QStringLiteral(".: Movimenta Estoque :."));
+    TabGenero.setOrderBy(QStringLiteral("ID"));
+
+    auto* topo = new QVBoxLayout(this);
+    auto* titulo = new QLabel(QStringLiteral("Movimenta Estoque"), this);
+    titulo->setObjectName(QStringLiteral("Label1"));
+    QFont f = titulo->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    titulo->setFont(f);
+    titulo->setAlignment(Qt::AlignCenter);
+
+    BitBtn4 = botao(this, "BitBtn4", QString());
+    BitBtn5 = botao(this, "BitBtn5", QString());
+    auto* linhaTopo = new QHBoxLayout;
+    linhaTopo->addWidget(BitBtn4);
+    linhaTopo->addStretch();
+    linhaTopo->addWidget(titulo);
+    linhaTopo->addStretch();
+    linhaTopo->addWidget(BitBtn5);
+    topo->addLayout(linhaTopo);
+
+    auto* g = new QGridLayout;
+    topo->addLayout(g);
+    int r = 0;
+    auto legenda = [&](const QString& t, int row) { g->addWidget(new QLabel(t, this), row, 0); };
+
+    Edit1 = campo(this, "Edit1");
+    SpeedButton1 = busca(this, "SpeedButton1");
+    Label2 = rotulo(this, "Label2", QString());
+    legenda(QStringLiteral("Produto"), r);
+    g->addWidget(Edit1, r, 1);
+    g->addWidget(SpeedButton1, r, 2);
+    g->addWidget(Label2, r, 3, 1, 3);
+    ++r;
+
+    Edit8 = campo(this, "Edit8");
+    Edit8->setMaxLength(9);
+    legenda(QStringLiteral("Lote"), r);
+    g->addWidget(Edit8, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("Estoque Lote"), this), r, 3);
+    Label20 = rotulo(this, "Label20", QStringLiteral("0.0"));
+    g->addWidget(Label20, r, 4);
+    ++r;
+
+    MaskEdit1 = campo(this, "MaskEdit1");
+    pf::forms::dateMask(MaskEdit1);
+    legenda(QStringLiteral("Data"), r);
+    g->addWidget(MaskEdit1, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("Estoque Atual"), this), r, 3);
+    Label13 = rotulo(this, "Label13", QStringLiteral("0.0"));
+    g->addWidget(Label13, r, 4);
+    ++r;
+
+    Edit2 = campo(this, "Edit2");
+    Edit2->setMaxLength(30);
+    legenda(QStringLiteral("Historico"), r);
+    g->addWidget(Edit2, r, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Localização"), this), r, 3);
+    Label5 = rotulo(this, "Label5", QString());
+    g->addWidget(Label5, r, 4);
+    ++r;
+
+    MaskEdit2 = campo(this, "MaskEdit2");
+    MaskEdit2->setInputMask(QStringLiteral("0;_"));
+    MaskEdit2->setMaximumWidth(40);
+    Label11 = rotulo(this, "Label11", legendaMovimento);
+    legenda(QStringLiteral("Cod Movimento"), r);
+    g->addWidget(MaskEdit2, r, 1);
+    g->addWidget(Label11, r, 3, 1, 3);
+    ++r;
+
+    Edit3 = campo(this, "Edit3");
+    pf::forms::pointToComma(Edit3);
+    legenda(QStringLiteral("Quantidade"), r);
+    g->addWidget(Edit3, r, 1);
+    ++r;
+
+    Edit4 = campo(this, "Edit4");
+    pf::forms::pointToComma(Edit4);
+    legenda(QStringLiteral("Custo"), r);
+    g->addWidget(Edit4, r, 1);
+    ++r;
+
+    Edit6 = campo(this, "Edit6");
+    SpeedButton2 = busca(this, "SpeedButton2");
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->setMinimumWidth(200);
+    legenda(QStringLiteral("Fornecedor"), r);
+    g->addWidget(Edit6, r, 1);
+    g->addWidget(SpeedButton2, r, 2);
+    g->addWidget(ComboBox2, r, 3, 1, 3);
+    ++r;
+
+    Edit7 = campo(this, "Edit7");
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setFixedWidth(31);
+    Label16 = rotulo(this, "Label16", QString());
+    legenda(QStringLiteral("Centro de Custo"), r);
+    g->addWidget(Edit7, r, 1);
+    g->addWidget(ComboBox1, r, 2);
+    g->addWidget(Label16, r, 3, 1, 3);
+    ++r;
+
+    Edit5 = campo(this, "Edit5");
+    SpeedButton3 = busca(this, "SpeedButton3");
+    Label15 = rotulo(this, "Label15", QString());
+    legenda(QStringLiteral("Cliente"), r);
+    g->addWidget(Edit5, r, 1);
+    g->addWidget(SpeedButton3, r, 2);
+    g->addWidget(Label15, r, 3, 1, 3);
+    ++r;
+    g->setColumnStretch(5, 1);
+
+    BitBtn3 = botao(this, "BitBtn3", QStringLiteral("Nao Confirmar"));
+    BitBtn1 = botao(this, "BitBtn1", QStringLiteral("Confirme"));
+    BitBtn2 = botao(this, "BitBtn2", QStringLiteral("Retornar"));
+    auto* baixo = new QHBoxLayout;
+    baixo->addWidget(BitBtn3);
+    baixo->addStretch();
+    baixo->addWidget(BitBtn1);
+    baixo->addWidget(BitBtn2);
+    topo->addLayout(baixo);
+
+    SpeedButton2->hide();
+    SpeedButton3->hide();
+
+    using namespace pf::forms;
+    onEnter(Edit1, [this] { protegido([this] { Edit1Enter(); }); });
+    onExit(Edit1, [this] { protegido([this] { Edit1Exit(); }); });
+    onExit(Edit8, [this] { protegido([this] { Edit8Exit(); }); });
+    onExit(MaskEdit2, [this] { protegido([this] { MaskEdit2Exit(); }); });
+    onEnter(ComboBox1, [this] { ComboBox1Enter(); });
+    onExit(ComboBox1, [this] { ComboBox1Exit(); });
+    onExit(Edit7, [this] { protegido([this] { Edit7Exit(); }); });
+    onEnter(Edit6, [this] { Edit6Enter(); });
+    onExit(Edit6, [this] { protegido([this] { Edit6Exit(); }); });
+    onEnter(Edit5, [this] { Edit5Enter(); });
+    onExit(Edit5, [this] { protegido([this] { Edit5Exit(); }); });
+
+    setEnterOrder(this, {Edit1, Edit8, MaskEdit1, Edit2, MaskEdit2, Edit3, Edit4, Edit6, ComboBox1, Edit7, Edit5, BitBtn2},
+                  [this](QWidget* w) -> QWidget* {
+                      if (w == Edit1 || w == BitBtn2) return Edit8;
+                      if (w == Edit8) return MaskEdit1;
+                      if (w == MaskEdit1) return Edit2;
+                      if (w == Edit2) return MaskEdit2;
+                      if (w == MaskEdit2) return Edit3;
+                      if (w == Edit3) return MaskEdit2->text() == QLatin1String("0") ? static_cast<QWidget*>(ComboBox1) : Edit4;
+                      if (w == Edit4) return Edit6;
+                      if (w == Edit6 || w == Edit5) return BitBtn1;
+                      if (w == ComboBox1) return Edit7;
+                      if (w == Edit7) return Edit5;
+                      return nullptr;
+                  });
+
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { protegido([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { protegido([this] { SpeedButton3Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { protegido([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+
+    protegido([this] { FormCreate(); });
+}
+
+TFormMovEst2::~TFormMovEst2() = default;
+
+void TFormMovEst2::done(int r)
+{
+    fechaTabelas();
+    QDialog::done(r);
+}
+
+void TFormMovEst2::abreTabelas()
+{
+    TabGenero.close();
+    TabGenero.open();
+    TabGenero.first();
+}
+
+void TFormMovEst2::fechaTabelas()
+{
+    QProd.close();
+    TabGenero.close();
+}
+
+void TFormMovEst2::FormCreate()
+{
+    m_conn.close();
+    m_conn.reopen();
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    Edit4->clear();
+    Edit7->setText(QStringLiteral("0"));
+    MaskEdit1->setText(pf::formatShortDate(pf::clockToday()));
+    MaskEdit2->clear();
+
+    abreTabelas();
+    ComboBox1->clear();
+    for (TabGenero.first(); !TabGenero.eof(); TabGenero.next())
+        ComboBox1->addItem(FormataAlinhado(QStringLiteral("#0"), 10, TabGenero.fieldByName(QStringLiteral("CODIGO")).asFloat())
+                           + QStringLiteral(" - ") + TabGenero.fieldByName(QStringLiteral("GENERO")).asString());
+    TabGenero.first();
+    if (ComboBox1->count() > 0)
+        ComboBox1->setCurrentIndex(0);
+
+    BitBtn4->setText(QStringLiteral("Entrada Varios Itens"));
+    BitBtn5->setText(QStringLiteral("Saida Varios Itens"));
+    ComboBox2->clear();
+    ComboBox2->addItem(QStringLiteral("Fornecedores"));
+}
+
+void TFormMovEst2::focoEm(QWidget* w)
+{
+    // The focus change under way ends first; then the focus goes back.
+    QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
+}
+
+void TFormMovEst2::Edit1Enter()
+{
+    Label5->clear();
+    Label15->clear();
+    Label16->clear();
+    Edit6->clear();
+    Edit5->clear();
+    SpeedButton2->hide();
+    SpeedButton3->hide();
+    Edit7->hide();
+    ComboBox1->hide();
+    Edit6->hide();
+    Label13->setText(QStringLiteral("0.0"));
+    MaskEdit2->setEnabled(true);
+    Edit4->setEnabled(true);
+}
+
+void TFormMovEst2::carregaProduto(const QString& codigo)
+{
+    QProd.close();
+    QProd.clearParams();
+    QProd.setSql(QStringLiteral("Select * from produtos where codigo = ?"));
+    QProd.addBind(codigo);
+    QProd.open();
+}
+
+void TFormMovEst2::preencheFornecedores(const QString& codigo)
+{
+    const auto r = pf::selectRows(m_conn, QStringLiteral("select nome from forneprod where prod = ? order by prod, id"),
+                                  {codigo});
+    ComboBox2->clear();
+    ComboBox2->addItem(QStringLiteral("Fornecedores"));
+    for (const auto& row : r)
+        ComboBox2->addItem(row[0].toString());
+}
+
+void TFormMovEst2::Edit1Exit()
+{
+    CorrigeLotesVazios(m_conn);
+    Label11->setText(legendaMovimento);
+    Edit2->clear();
+    Edit3->clear();
+    Edit4->clear();
+    MaskEdit2->clear();
+
+    const QString codigo = NormalizaCodigo(Edit1->text(), false);
+    Edit1->setText(codigo);
+
+    if (codigo.startsWith(QLatin1Char('/'))) {
+        const QString kit = pf::trim(codigo.mid(1));
+        bool achou = false;
+        if (Tabela) {
+            if (!Tabela->TabkitMaster.isActive())
+                Tabela->TabkitMaster.open();
+            if (!Tabela->TabKitProd.isActive())
+                Tabela->TabKitProd.open();
+            achou = Tabela->TabkitMaster.locate(QStringLiteral("CODIGO"), kit);
+        }
+        if (achou) {
+            Label2->setText(QStringLiteral("[KIT] ") + Tabela->TabkitMaster.fieldByName(QStringLiteral("NOME")).asString());
+            Edit4->setText(pf::formatMask(QStringLiteral("0.0000"),
+                                          Tabela->TabkitMaster.fieldByName(QStringLiteral("VALOT")).asFloat()));
+            Edit6->clear();
+        } else {
+            pf::dialogs::showMessage(naoLocalizado);
+            focoEm(Edit1);
+        }
+    } else {
+        carregaProduto(codigo);
+        if (codigo.isEmpty()) {
+            focoEm(BitBtn2);
+        } else if (QProd.isEmpty()) {
+            pf::dialogs::showMessage(naoLocalizado);
+            focoEm(Edit1);
+        } else {
+            Label2->setText(QProd.fieldByName(QStringLiteral("NOME")).asString());
+            Edit4->setText(pf::formatMask(QStringLiteral("0.0000"), QProd.fieldByName(QStringLiteral("CUSTO")).asFloat()));
+            const pf::Field forn = QProd.fieldByName(QStringLiteral("FORNECEDOR"));
+            Edit6->setText(forn.isNull() ? QString() : QString::number(forn.asInteger()));
+            Label13->setText(pf::formatMask(QStringLiteral("0.#"), EstoqueProduto(m_conn, codigo)));
+            Label5->setText(QProd.fieldByName(QStringLiteral("LOCACAO")).asString());
+        }
+        preencheFornecedores(codigo);
+    }
+    ComboBox2->setCurrentIndex(0);
+}
+
+void TFormMovEst2::Edit8Exit()
+{
+    Label20->setText(pf::formatMask(QStringLiteral("0.0"), EstoqueLote(m_conn, Edit1->text(), Edit8->text())));
+}
+
+void TFormMovEst2::MaskEdit2Exit()
+{
+    const QString c = MaskEdit2->text();
+    if (c == QLatin1String("1")) {
+        Label11->setText(QStringLiteral("Entrada"));
+        Edit4->setEnabled(true);
+        Edit6->show();
+        SpeedButton2->show();
+        Edit7->hide();
+        ComboBox1->hide();
+    } else if (c == QLatin1String("0")) {
+        Label11->setText(QStringLiteral("Saida"));
+        Edit4->setEnabled(false);
+        Edit7->show();
+        ComboBox1->show();
+        Edit6->show();
+        SpeedButton2->show();
+    } else {
+        focoEm(MaskEdit2);
+    }
+}
+
+void TFormMovEst2::ComboBox1Enter()
+{
+    ComboBox1->setFixedWidth(240);
+}
+
+void TFormMovEst2::ComboBox1Exit()
+{
+    ComboBox1->setFixedWidth(31);
+    Edit7->setText(pf::trim(ComboBox1->currentText().left(10)));
+}
+
+void TFormMovEst2::Edit7Exit()
+{
+    const auto n = pf::parseNumber(Edit7->text());
+    if (!n)
+        Edit7->setText(QStringLiteral("0"));
+    const double v = n.value_or(0.0);
+    QVector<QVector<QVariant>> r;
+    if (v == std::floor(v) && std::fabs(v) < 2147483648.0)
+        r = pf::selectRows(m_conn, QStringLiteral("select first 1 genero from genero where codigo = ?"), {int(v)});
+    if (!r.isEmpty())
+        Label16->setText(r[0][0].toString());
+    else
+        Edit7->setText(QStringLiteral("0"));
+}
+
+void TFormMovEst2::Edit6Enter()
+{
+    SpeedButton2->show();
+}
+
+void TFormMovEst2::Edit6Exit()
+{
+    const auto n = pf::parseNumber(Edit6->text());
+    if (!n)
+        Edit6->setText(QStringLiteral("0"));
+    const double v = n.value_or(0.0);
+    bool achou = false;
+    if (v == std::floor(v) && std::fabs(v) < 2147483648.0)
+        achou = !pf::selectRows(m_conn, QStringLiteral("select first 1 codigo from fornecedor where codigo = ?"), {int(v)})
+                     .isEmpty();
+    if (!achou) {
+        pf::dialogs::showMessage(QStringLiteral("        Fornecedor não Localizado          "));
+        QString padrao;
+        if (QProd.isActive() && !QProd.isEmpty()) {
+            const pf::Field forn = QProd.fieldByName(QStringLiteral("FORNECEDOR"));
+            if (!forn.isNull())
+                padrao = QString::number(forn.asInteger());
+        }
+        Edit6->setText(padrao);
+        focoEm(Edit6);
+    }
+}
+
+void TFormMovEst2::Edit5Enter()
+{
+    SpeedButton3->show();
+}
+
+void TFormMovEst2::Edit5Exit()
+{
+    const auto n = pf::parseInt(Edit5->text());
+    if (!n)
+        Edit5->setText(QStringLiteral("0"));
+    const int codigo = n.value_or(0);
+    if (codigo == 0)
+        return;
+    const auto r = pf::selectRows(m_conn, QStringLiteral("select first 1 nome from clientes where codigo = ?"), {codigo});
+    if (r.isEmpty()) {
+        pf::dialogs::showMessage(QStringLiteral("        Cliente não Localizado          "));
+        SpeedButton3Click();
+        return;
+    }
+    Label15->setText(r[0][0].toString());
+}
+
+void TFormMovEst2::SpeedButton1Click()
+{
+    QProd.close();
+    {
+        TFormLcPro picker(this);
+        pf::dialogs::showModal(picker);
+    }
+    carregaProduto(CodigoSelecionado);
+    const bool tem = !QProd.isEmpty();
+    Edit1->setText(tem ? QProd.fieldByName(QStringLiteral("CODIGO")).asString() : QString());
+    Label2->setText(tem ? QProd.fieldByName(QStringLiteral("NOME")).asString() : QString());
+    focoEm(Edit1);
+}
+
+void TFormMovEst2::SpeedButton2Click()
+{
+    {
+        TFormBuscaFor search(this);
+        pf::dialogs::showModal(search);
+    }
+    Edit6->setText(CodigoSelecionado);
+    focoEm(Edit6);
+}
+
+void TFormMovEst2::SpeedButton3Click()
+{
+    {
+        TFormBusca search(this);
+        pf::dialogs::showModal(search);
+    }
+    Edit5->setText(CodigoSelecionado);
+    focoEm(Edit5);
+}
+
+void TFormMovEst2::focoNoProduto()
+{
+    const bool sent = !Edit1->hasFocus() && isActiveWindow();
+    Edit1->setFocus(Qt::OtherFocusReason);
+    if (!sent || !Edit1->hasFocus())
+        Edit1Enter();
+}
+
+void TFormMovEst2::BitBtn1Click()
+{
+    if (ValidaNumero(Label13->text()) != QLatin1String("S"))
+        Label13->setText(QStringLiteral("0"));
+
+    DadosLancamento d;
+    d.codigo = NormalizaCodigo(Edit1->text(), false);
+    d.lote = Edit8->text();
+    d.data = MaskEdit1->text();
+    d.historico = Edit2->text();
+    d.codMovimento = MaskEdit2->text();
+    d.quantidade = Edit3->text();
+    d.custo = Edit4->text();
+    d.centroCusto = Edit7->text();
+    d.cliente = Edit5->text();
+    d.fornecedor = Edit6->text();
+    d.nomeMostrado = Label2->text();
+    d.estoqueMostrado = Label13->text();
+    d.operador = Operador;
+
+    auto aplica = [this](const DadosLancamento& c) {
+        Edit8->setText(c.lote);
+        MaskEdit1->setText(c.data);
+        Edit1->setText(c.codigo);
+        Edit3->setText(c.quantidade);
+        Edit4->setText(c.custo);
+        Edit7->setText(c.centroCusto);
+        Edit5->setText(c.cliente);
+        Edit6->setText(c.fornecedor);
+    };
+
+    if (d.codigo.startsWith(QLatin1Char('/'))) {
+        // Kit postings are not written yet: only the fields are put right.
+        DadosLancamento c = CorrigeCampos(d);
+        Edit8->setText(c.lote);
+        MaskEdit1->setText(c.data);
+        Edit1->setText(c.codigo);
+        return;
+    }
+
+    ResultadoLancamento res;
+    try {
+        res = Lancamento(m_conn, d);
+    } catch (const pf::DbError& e) {
+        aplica(CorrigeCampos(d));
+        pf::dialogs::showError(e.text());
+        return;
+    }
+
+    switch (res.situacao) {
+    case ResultadoLancamento::ProdutoNaoLocalizado:
+        pf::dialogs::showMessage(naoLocalizado);
+        focoNoProduto();
+        return;
+    case ResultadoLancamento::SaidaRecusada:
+        pf::dialogs::showMessage(MensagemSaidaRecusada());
+        focoNoProduto();
+        return;
+    case ResultadoLancamento::Lancado:
+        break;
+    }
+    aplica(res.campos);
+    SpeedButton2->hide();
+    if (!res.avisoMinimo.isEmpty())
+        pf::dialogs::showMessage(res.avisoMinimo);
+    cauda();
+}
+
+void TFormMovEst2::cauda()
+{
+    m_conn.close();
+    m_conn.reopen();
+    QProd.close();
+    Edit1->clear();
+    Edit3->clear();
+    Edit4->clear();
+    focoNoProduto();
+    abreTabelas();
+}
+
+void TFormMovEst2::BitBtn2Click()
+{
+    reject();
+}
+
+void TFormMovEst2::BitBtn3Click()
+{
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    Edit4->clear();
+    MaskEdit1->clear();
+    MaskEdit2->clear();
+    focoNoProduto();
+}

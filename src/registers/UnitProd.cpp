@@ -1,0 +1,797 @@
+#include "registers/UnitProd.h"
+#include "core/Estado.h"
+#include "core/UnitBiblioteca.h"
+#include "core/UnitLogON.h"
+#include "movements/UnitEstoque.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/forms/Forms.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Formats.h"
+#include "registers/ComandosProduto.h"
+#include "registers/UnitLcProd.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+QString ProdutoNovo = QStringLiteral("N");
+QDateTime DataEstoqueInicial;
+
+namespace {
+
+const QString kCodigo = QStringLiteral("CODIGO");
+
+QString linhas(std::initializer_list<const char*> l)
+{
+    QStringList s;
+    for (const char* t : l)
+        s << QString::fromUtf8(t);
+    return s.join(QLatin1Char('\n'));
+}
+
+pf::DBEdit* novoCampo(QWidget* pai, const char* nome)
+{
+    auto* e = new pf::DBEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    return e;
+}
+
+QToolButton* novoBotaoRapido(QWidget* pai, const char* nome, const QString& texto)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setText(texto);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return b;
+}
+
+QPushButton* novoBotao(QWidget* pai, const char* nome, const QString& texto)
+{
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TFormProd::TFormProd(QWidget* parent)
+    : QDialog(parent),
+      TabProd(LOGON->Logon),
+      TabForProd(LOGON->Logon),
+      TabEstFic(LOGON->Logon),
+      TabTipos(QStringLiteral("TIPOS"), LOGON->Logon),
+      TabForne(QStringLiteral("FORNECEDOR"), LOGON->Logon),
+      QFicha(LOGON->Logon),
+      GridProduto(LOGON->Logon),
+      DataSource1(&TabProd),
+      DataSource2(&GridProduto),
+      DataSource3(&TabForne)
+{
+    setObjectName(QStringLiteral("FormProd"));
+    setWindowTitle(QStringLiteral(".:  Cadastro de Produto  :."));
+
+    // 1-2: the default date of the initial stock; a fresh connection.
+    DataEstoqueInicial = pf::clockNow();
+    try {
+        LOGON->Logon.reopen();
+    } catch (const pf::DbError& e) {
+        pf::dialogs::showError(e.text());
+    }
+
+    TabProd.setUpdateTable(QStringLiteral("PRODUTOS"));
+    TabProd.afterInsert = [](pf::DataSet& ds) {
+        ds.fieldByName(QStringLiteral("ID")).setAsInteger(LOGON->NovoId(QStringLiteral("PRODUTO")));
+    };
+    TabForProd.setUpdateTable(QStringLiteral("FORNEPROD"));
+    TabForProd.afterInsert = [](pf::DataSet& ds) {
+        ds.fieldByName(QStringLiteral("ID")).setAsInteger(LOGON->NovoId(QStringLiteral("FORPROD")));
+    };
+    // New movement rows only: the table is never read whole.
+    TabEstFic.setSql(QStringLiteral("SELECT * FROM ESTFIC WHERE 1 = 0"));
+    TabEstFic.setUpdateTable(QStringLiteral("ESTFIC"));
+    TabEstFic.afterInsert = [](pf::DataSet& ds) {
+        ds.fieldByName(QStringLiteral("ID")).setAsInteger(LOGON->NovoId(QStringLiteral("ESTFIC")));
+    };
+    GridProduto.setSql(QStringLiteral("select Codigo,nome from produtos order by codigo"));
+
+    montaJanela();
+
+    // 4: group choices and the product list.
+    carregaGrupos();
+    carregaLista();
+    // 5: the first product of the list.
+    if (GridProduto.isActive() && !GridProduto.isEmpty()) {
+        const QString primeiro = GridProduto.fieldByName(kCodigo).asString();
+        CarregaProduto(primeiro);
+    } else {
+        CarregaProduto(QString());
+    }
+    MostraProduto();
+    Edit1->setFocus();
+}
+
+TFormProd::~TFormProd()
+{
+    m_fechando = true;
+}
+
+void TFormProd::montaJanela()
+{
+    resize(900, 660);
+    auto* raiz = new QVBoxLayout(this);
+
+    // Title and help labels.
+    auto* topo = new QHBoxLayout;
+    auto* titulo = new QLabel(QStringLiteral("| Cadastro de Produtos |"), this);
+    titulo->setObjectName(QStringLiteral("LabelTitulo"));
+    QFont f = titulo->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 4);
+    titulo->setFont(f);
+    topo->addWidget(titulo);
+    auto* ajuda = new QVBoxLayout;
+    ajuda->addWidget(new QLabel(QStringLiteral("Coloque o mouse, sobre as celulas"), this));
+    ajuda->addWidget(new QLabel(QStringLiteral("e receberá ajuda"), this));
+    topo->addLayout(ajuda);
+    topo->addStretch(1);
+    LabelTotal = new QLabel(this);
+    LabelTotal->setObjectName(QStringLiteral("LabelTotal"));
+    topo->addWidget(LabelTotal);
+    raiz->addLayout(topo);
+
+    auto* meio = new QHBoxLayout;
+    raiz->addLayout(meio, 3);
+
+    // Fields, in two columns of caption and field.
+    auto* campos = new QGridLayout;
+    meio->addLayout(campos, 3);
+    int linha = 0;
+    int coluna = 0;
+    auto poe = [&](const QString& rotulo, QWidget* w, int span = 1) {
+        auto* l = new QLabel(rotulo, this);
+        l->setBuddy(w);
+        campos->addWidget(l, linha, coluna * 2);
+        campos->addWidget(w, linha, coluna * 2 + 1, 1, span);
+        if (span > 1 || coluna == 1) {
+            coluna = 0;
+            ++linha;
+        } else {
+            coluna = 1;
+        }
+    };
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    pf::forms::upperCase(Edit1);
+    Edit1->setToolTip(linhas({"Digitar o codigo do produto e teclar ENTER",
+                              "para CADASTRAR novo produto utilize a tecla novo",
+                              "o sistema criará seguencialmente o proximo codigo",
+                              "se não sabe o codigo do produto pode-se usar o botão",
+                              "\"Localizar\", a busca será feira atraves do nome do produto",
+                              "ou parte do nome"}));
+    DBEdit15 = novoCampo(this, "DBEdit15");
+    DBComboBox1 = new QComboBox(this);
+    DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
+    DBComboBox1->setEditable(true);
+    DBComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    DBEdit2 = novoCampo(this, "DBEdit2");
+    DBEdit2->setToolTip(QStringLiteral("Abrevie o nome do produto: cabem 40 caracteres"));
+    DBEdit7 = novoCampo(this, "DBEdit7");
+    DBEdit1 = novoCampo(this, "DBEdit1");
+    DBEdit10 = novoCampo(this, "DBEdit10");
+    DBEdit4 = novoCampo(this, "DBEdit4");
+    DBEdit4->setToolTip(QStringLiteral("Unidade do produto, ex: PC, KG, MT, UN"));
+    DBEdit11 = novoCampo(this, "DBEdit11");
+    DBEdit11->setToolTip(linhas({"Informar a quantidade minima que", "deve haver no estoque deste produto",
+                                 "informação necessaria para que o sistema ",
+                                 "possa atraves de relatorio solicitar reposição"}));
+    DBEdit5 = novoCampo(this, "DBEdit5");
+    DBEdit12 = novoCampo(this, "DBEdit12");
+    DBEdit12->setToolTip(QStringLiteral("Aliquota do ICMS da impressora fiscal: 1700 quer dizer 17%"));
+    DBEdit6 = novoCampo(this, "DBEdit6");
+    DBEdit14 = novoCampo(this, "DBEdit14");
+    DBEdit14->setToolTip(linhas({"Informe aqui a localização", "do produto no seu estoque",
+                                 "Ex:  A-001  (Estante A Prateleira 001)"}));
+    DBEdit17 = novoCampo(this, "DBEdit17");
+    DBEdit16 = novoCampo(this, "DBEdit16");
+    DBEdit19 = novoCampo(this, "DBEdit19");
+    pf::forms::dateMask(DBEdit19);
+    DBEdit18 = novoCampo(this, "DBEdit18");
+    DBEdit9 = novoCampo(this, "DBEdit9");
+    DBEdit9->setToolTip(QStringLiteral("Use somente a virgula para separar os centavos"));
+    DBEdit8 = novoCampo(this, "DBEdit8");
+    DBEdit8->setToolTip(QStringLiteral("Use somente a virgula para separar os centavos"));
+    DBEdit3 = novoCampo(this, "DBEdit3");
+    DBEdit13 = novoCampo(this, "DBEdit13");
+    DBEdit13->hide();
+
+    for (QLineEdit* e : {static_cast<QLineEdit*>(DBEdit15), static_cast<QLineEdit*>(DBEdit2),
+                         static_cast<QLineEdit*>(DBEdit1), static_cast<QLineEdit*>(DBEdit4),
+                         static_cast<QLineEdit*>(DBEdit12), static_cast<QLineEdit*>(DBEdit14),
+                         static_cast<QLineEdit*>(DBEdit17), static_cast<QLineEdit*>(DBEdit16),
+                         static_cast<QLineEdit*>(DBEdit18), static_cast<QLineEdit*>(DBEdit8),
+                         static_cast<QLineEdit*>(DBEdit3)})
+        pf::forms::upperCase(e);
+    for (QLineEdit* e : {static_cast<QLineEdit*>(DBEdit4), static_cast<QLineEdit*>(DBEdit9),
+                         static_cast<QLineEdit*>(DBEdit8)})
+        pf::forms::pointToComma(e);
+
+    const struct { pf::DBEdit* e; const char* campo; } vinculos[] = {
+        {DBEdit15, "REFERENCIA"}, {DBEdit2, "NOME"}, {DBEdit7, "EXTENDIDA"}, {DBEdit1, "COR"},
+        {DBEdit10, "NCM"}, {DBEdit4, "UNIDADE"}, {DBEdit11, "MINIMO"}, {DBEdit5, "MAXIMO"},
+        {DBEdit12, "IMPFISCAL"}, {DBEdit6, "IPI"}, {DBEdit14, "LOCACAO"}, {DBEdit17, "COR"},
+        {DBEdit16, "GARANTIA"}, {DBEdit19, "VALIDADE"}, {DBEdit18, "NUMERO"}, {DBEdit9, "CUSTO"},
+        {DBEdit8, "VALOR"}, {DBEdit3, "MEMO"}, {DBEdit13, "TIPO"}};
+    for (const auto& v : vinculos)
+        v.e->bind(&DataSource1, QString::fromLatin1(v.campo));
+    formataDecimais(DBEdit9);
+    formataDecimais(DBEdit8);
+
+    // Number and date fields refuse what does not parse when they are left.
+    for (pf::DBEdit* e : {DBEdit11, DBEdit5, DBEdit6, DBEdit19, DBEdit9, DBEdit8}) {
+        pf::forms::onExit(e, [e] {
+            try {
+                e->updateRecord();
+            } catch (const pf::EConvertError& err) {
+                pf::dialogs::showError(err.text());
+                e->setFocus(Qt::OtherFocusReason);
+            }
+        });
+    }
+
+    // The group field writes its text (cut to CLASSE's six characters).
+    connect(&DataSource1, &pf::DataSource::changed, this, [this] {
+        if (!TabProd.isActive() || TabProd.state() == pf::DataSet::State::Browse)
+            m_comboSujo = false;
+        if (m_comboSujo)
+            return;
+        const QString t = (TabProd.isActive() && !TabProd.isEmpty())
+                              ? TabProd.fieldByName(QStringLiteral("CLASSE")).asString()
+                              : QString();
+        if (DBComboBox1->currentText() != t) {
+            m_carregandoCombo = true;
+            DBComboBox1->setEditText(t);
+            m_carregandoCombo = false;
+        }
+    });
+    connect(DBComboBox1, &QComboBox::editTextChanged, this, [this] {
+        if (m_carregandoCombo || !ProdutoCarregado())
+            return;
+        m_comboSujo = true;
+        if (TabProd.state() == pf::DataSet::State::Browse)
+            TabProd.edit();
+    });
+    connect(&DataSource1, &pf::DataSource::updatingRecord, this, [this] { gravaCombo(); });
+    pf::forms::onExit(DBComboBox1, [this] { gravaCombo(); });
+
+    poe(QStringLiteral("Codigo"), Edit1);
+    poe(QStringLiteral("Referencia"), DBEdit15);
+    poe(QStringLiteral("Grupo/Familia"), DBComboBox1, 3);
+    poe(QStringLiteral("Produto"), DBEdit2, 3);
+    poe(QStringLiteral("Descrição"), DBEdit7, 3);
+    poe(QStringLiteral("Cor"), DBEdit1);
+    poe(QStringLiteral("NCM"), DBEdit10);
+    poe(QStringLiteral("Unidade"), DBEdit4);
+    poe(QStringLiteral("Est.Min"), DBEdit11);
+    poe(QStringLiteral("Est.Max"), DBEdit5);
+    poe(QStringLiteral("ICMS I/Fiscal"), DBEdit12);
+    poe(QStringLiteral("Aliq IPI %"), DBEdit6);
+    poe(QStringLiteral("Localização"), DBEdit14);
+    poe(QStringLiteral("Serie"), DBEdit17);
+    poe(QStringLiteral("Marca"), DBEdit16);
+    poe(QStringLiteral("Validade\nProduto"), DBEdit19);
+    poe(QStringLiteral("Num/Tamanho"), DBEdit18);
+    poe(QStringLiteral("Custo"), DBEdit9);
+    poe(QStringLiteral("Venda"), DBEdit8);
+    poe(QStringLiteral("Obs"), DBEdit3, 3);
+    if (coluna == 1)
+        ++linha;
+
+    // The supplier list, its button and the hidden supplier grid.
+    auto* forn = new QVBoxLayout;
+    forn->addWidget(new QLabel(QStringLiteral("Fornecedor"), this));
+    auto* fornLinha = new QHBoxLayout;
+    ComboBox2 = new QComboBox(this);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->setMinimumWidth(220);
+    SpeedButton9 = novoBotaoRapido(this, "SpeedButton9", QStringLiteral("..."));
+    SpeedButton9->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    fornLinha->addWidget(ComboBox2, 1);
+    fornLinha->addWidget(SpeedButton9);
+    forn->addLayout(fornLinha);
+    DBGrid2 = new pf::DBGrid(this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->bind(&DataSource3, {{QStringLiteral("NOME"), QStringLiteral("NOME"), 240}});
+    DBGrid2->setMinimumHeight(140);
+    DBGrid2->hide();
+    forn->addWidget(DBGrid2);
+    campos->addLayout(forn, linha, 0, 1, 4);
+    ++linha;
+    campos->setColumnStretch(1, 1);
+    campos->setColumnStretch(3, 1);
+    campos->setRowStretch(linha, 1);
+
+    // Right side: figures, photograph, buttons.
+    auto* lado = new QVBoxLayout;
+    meio->addLayout(lado, 2);
+    auto* valores = new QGridLayout;
+    LabelMedio = new QLabel(this);
+    LabelMedio->setObjectName(QStringLiteral("LabelMedio"));
+    LabelMedio->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LabelMargem = new QLabel(this);
+    LabelMargem->setObjectName(QStringLiteral("LabelMargem"));
+    LabelEstoque = new QLabel(this);
+    LabelEstoque->setObjectName(QStringLiteral("LabelEstoque"));
+    for (QLabel* l : {LabelMedio, LabelMargem, LabelEstoque}) {
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setMinimumWidth(110);
+    }
+    valores->addWidget(new QLabel(QStringLiteral("Custo Medio"), this), 0, 0);
+    valores->addWidget(LabelMedio, 0, 1);
+    valores->addWidget(new QLabel(QStringLiteral("Margem"), this), 1, 0);
+    valores->addWidget(LabelMargem, 1, 1);
+    valores->addWidget(new QLabel(QStringLiteral("Estoque ->"), this), 2, 0);
+    valores->addWidget(LabelEstoque, 2, 1);
+    lado->addLayout(valores);
+
+    auto* foto = new QGroupBox(QStringLiteral("Foto do Produto"), this);
+    foto->setObjectName(QStringLiteral("PanelFoto"));
+    auto* fotoLay = new QVBoxLayout(foto);
+    Image3 = new QLabel(foto);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->setFixedSize(268, 198);
+    Image3->setAlignment(Qt::AlignCenter);
+    fotoLay->addWidget(Image3, 0, Qt::AlignCenter);
+    BitBtn7 = novoBotao(foto, "BitBtn7", QStringLiteral("Cad/Alt &Foto"));
+    BitBtn7->setEnabled(false);
+    fotoLay->addWidget(BitBtn7);
+    lado->addWidget(foto);
+
+    auto* botoes = new QGridLayout;
+    SpeedButton6 = novoBotaoRapido(this, "SpeedButton6", QStringLiteral("Novo numeração\n&Automatico"));
+    SpeedButton1 = novoBotaoRapido(this, "SpeedButton1", QStringLiteral("&Novo"));
+    BitBtn5 = novoBotao(this, "BitBtn5", QStringLiteral("Copiar/Clonar Reg"));
+    BitBtn5->setToolTip(linhas({"Esse comando é utilizado para clonar", "os dados de outro registro",
+                                "evitando a necessidade de redigita-lo"}));
+    BitBtn5->setEnabled(false);
+    SpeedButton2 = novoBotaoRapido(this, "SpeedButton2", QStringLiteral("&Loc p/Nome"));
+    SpeedButton3 = novoBotaoRapido(this, "SpeedButton3", QStringLiteral("&Excluir"));
+    BitBtn2 = novoBotao(this, "BitBtn2", QStringLiteral("&Retornar"));
+    BitBtn1 = novoBotao(this, "BitBtn1", QStringLiteral("&Confirme/Atualizar"));
+    BitBtn1->setToolTip(QStringLiteral("Confirme a alteração, cadastro"));
+    BitBtn1->setAutoDefault(true);
+    botoes->addWidget(SpeedButton6, 0, 0);
+    botoes->addWidget(SpeedButton1, 0, 1);
+    botoes->addWidget(BitBtn5, 1, 0);
+    botoes->addWidget(SpeedButton2, 1, 1);
+    botoes->addWidget(SpeedButton3, 2, 0);
+    botoes->addWidget(BitBtn2, 2, 1);
+    botoes->addWidget(BitBtn1, 3, 0, 1, 2);
+    lado->addLayout(botoes);
+    lado->addStretch(1);
+
+    DBGrid1 = new pf::DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->bind(&DataSource2, {{kCodigo, kCodigo, 120}, {QStringLiteral("NOME"), QStringLiteral("NOME"), 360}});
+    raiz->addWidget(DBGrid1, 2);
+
+    // Enter moves along the fields; from "Obs" to the confirmation.
+    pf::forms::setEnterOrder(this,
+                             {Edit1, DBEdit15, DBComboBox1, DBEdit2, DBEdit7, DBEdit1, DBEdit10, DBEdit4, DBEdit11,
+                              DBEdit5, DBEdit12, DBEdit6, DBEdit14, DBEdit17, DBEdit16, DBEdit19, DBEdit18, DBEdit9,
+                              DBEdit8, DBEdit3},
+                             [this](QWidget* w) -> QWidget* { return w == DBEdit3 ? BitBtn1 : nullptr; });
+    if (DBComboBox1->lineEdit())
+        DBComboBox1->lineEdit()->installEventFilter(this);
+
+    pf::forms::onEnter(Edit1, [this] { Edit1Enter(); });
+    pf::forms::onExit(Edit1, [this] { Edit1Exit(); });
+    pf::forms::onExit(DBGrid2, [this] { DBGrid2Exit(); });
+    DBGrid1->installEventFilter(this);
+    DBGrid2->installEventFilter(this);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { DBGrid1Escolhe(); });
+    connect(DBGrid2, &QAbstractItemView::clicked, this, [this] { pf::forms::moveFocus(DBEdit4); });
+    connect(DBGrid2, &QAbstractItemView::doubleClicked, this, [this] { pf::forms::moveFocus(DBEdit4); });
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { close(); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(SpeedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
+    connect(SpeedButton9, &QToolButton::clicked, this, [this] { SpeedButton9Click(); });
+}
+
+// "Custo" and "Venda" show two decimals while they are not being typed into.
+void TFormProd::formataDecimais(pf::DBEdit* e)
+{
+    connect(&DataSource1, &pf::DataSource::changed, e, [this, e] {
+        if (!ProdutoCarregado() || TabProd.state() != pf::DataSet::State::Browse)
+            return;
+        const pf::Field f = TabProd.fieldByName(e->dataField());
+        if (f.isNull())
+            return;
+        const auto typed = pf::parseNumber(e->text());
+        if (!typed || std::abs(*typed - f.asFloat()) > 1e-9)
+            return;
+        const QString t = pf::formatMask(QStringLiteral("0.00"), f.asFloat());
+        if (e->text() != t)
+            e->setText(t);
+    });
+}
+
+void TFormProd::gravaCombo()
+{
+    if (!m_comboSujo)
+        return;
+    if (TabProd.state() == pf::DataSet::State::Edit || TabProd.state() == pf::DataSet::State::Insert) {
+        m_carregandoCombo = true;
+        TabProd.fieldByName(QStringLiteral("CLASSE")).setAsString(DBComboBox1->currentText());
+        m_carregandoCombo = false;
+    }
+    m_comboSujo = false;
+}
+
+void TFormProd::carregaGrupos()
+{
+    m_carregandoCombo = true;
+    DBComboBox1->clear();
+    try {
+        TabTipos.close();
+        TabTipos.open();
+        for (TabTipos.first(); !TabTipos.eof(); TabTipos.next())
+            DBComboBox1->addItem(pf::formatMask(QStringLiteral("000000"),
+                                                TabTipos.fieldByName(kCodigo).asInteger()) +
+                                 QLatin1Char(' ') + TabTipos.fieldByName(QStringLiteral("NOME")).asString());
+    } catch (const pf::DbError& e) {
+        pf::dialogs::showError(e.text());
+    }
+    DBComboBox1->setCurrentIndex(-1);
+    DBComboBox1->setEditText(QString());
+    m_carregandoCombo = false;
+}
+
+void TFormProd::carregaLista()
+{
+    try {
+        GridProduto.close();
+        GridProduto.open();
+    } catch (const pf::DbError& e) {
+        pf::dialogs::showError(e.text());
+    }
+}
+
+void TFormProd::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        FormShow();
+    }
+}
+
+void TFormProd::FormShow()
+{
+    Edit1->setFocus();
+    Edit1Enter();
+}
+
+void TFormProd::closeEvent(QCloseEvent* e)
+{
+    m_fechando = true;
+    QDialog::closeEvent(e);
+    TabProd.close();
+    TabForProd.close();
+    TabEstFic.close();
+    TabTipos.close();
+    TabForne.close();
+    GridProduto.close();
+}
+
+bool TFormProd::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (o == DBComboBox1->lineEdit() && enter) {
+            pf::forms::moveFocus(DBEdit2);
+            return true;
+        }
+        // A typed key (Enter included) picks the row; the arrows only move the cursor.
+        const bool tecla = !k->text().isEmpty() && k->text().at(0).isPrint();
+        if ((o == DBGrid1 || o == DBGrid2) && (enter || tecla)) {
+            if (o == DBGrid1)
+                DBGrid1Escolhe();
+            else
+                pf::forms::moveFocus(DBEdit4);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+bool TFormProd::ProdutoCarregado() const
+{
+    return TabProd.isActive() && !TabProd.isEmpty();
+}
+
+bool TFormProd::CarregaProduto(const QString& codigo)
+{
+    TabProd.close();
+    if (codigo.size() > LarguraCodigo(LOGON->Logon)) {
+        TabProd.setSql(QStringLiteral("Select * from produtos where 1 = 0"));
+    } else {
+        TabProd.setSql(QStringLiteral("Select * from produtos where codigo = :CODIGO"));
+        TabProd.bind(QStringLiteral("CODIGO"), codigo);
+    }
+    try {
+        TabProd.open();
+    } catch (const pf::DbError& e) {
+        pf::dialogs::showError(e.text());
+        return false;
+    }
+    return !TabProd.isEmpty();
+}
+
+void TFormProd::MostraProduto(bool criado)
+{
+    Edit1->setText(ProdutoCarregado() ? pf::trim(TabProd.fieldByName(kCodigo).asString()) : QString());
+    calculaMedioMargem();
+    Image3->clear();
+    preencheFornecedores();
+    CalculaEstoque();
+    if (!criado)
+        ProdutoNovo = QStringLiteral("N");
+}
+
+void TFormProd::calculaMedioMargem()
+{
+    if (!ProdutoCarregado()) {
+        LabelMedio->setText(FormataAlinhado(QStringLiteral("##0.00"), 12, 0));
+        LabelMargem->setText(QStringLiteral("0.0%"));
+        return;
+    }
+    LabelMedio->setText(FormataAlinhado(QStringLiteral("##0.00"), 12,
+                                        TabProd.fieldByName(QStringLiteral("MEDIO")).asFloat()));
+    QString margem = QStringLiteral("0.0%");
+    const double custo = TabProd.fieldByName(QStringLiteral("CUSTO")).asFloat();
+    const double valor = TabProd.fieldByName(QStringLiteral("VALOR")).asFloat();
+    if (custo != 0) {
+        const double m = valor / custo * 100 - 100;
+        if (std::isfinite(m))
+            margem = pf::formatMask(QStringLiteral("0.0%"), m).trimmed();
+    }
+    LabelMargem->setText(margem);
+}
+
+void TFormProd::CalculaEstoque()
+{
+    Edit1->setText(NormalizaCodigo(Edit1->text(), true));
+    double saldo = 0;
+    if (ProdutoCarregado()) {
+        try {
+            saldo = EstoqueProduto(LOGON->Logon, TabProd.fieldByName(kCodigo).asString());
+        } catch (const pf::DbError&) {
+            saldo = 0;
+        }
+    }
+    LabelEstoque->setText(pf::formatMask(QStringLiteral("0.0##"), saldo));
+}
+
+void TFormProd::contaProdutos()
+{
+    try {
+        QFicha.close();
+        QFicha.setSql(QStringLiteral("select count(*) as treg from produtos"));
+        QFicha.open();
+        LabelTotal->setText(QStringLiteral("Prod Cadastrado.:") +
+                            pf::formatMask(QStringLiteral("#000"), QFicha.fieldByName(QStringLiteral("treg")).asInteger()));
+        QFicha.close();
+    } catch (const std::exception&) {
+        // The label keeps its text.
+    }
+}
+
+void TFormProd::abreForProd()
+{
+    TabForProd.close();
+    TabForProd.setSql(QStringLiteral("Select * from FORNEPROD where prod = :CODIGO"));
+    TabForProd.bind(kCodigo, ProdutoCarregado() ? TabProd.fieldByName(kCodigo).asString() : QString());
+    TabForProd.open();
+}
+
+void TFormProd::preencheFornecedores()
+{
+    ComboBox2->clear();
+    try {
+        abreForProd();
+        for (TabForProd.first(); !TabForProd.eof(); TabForProd.next())
+            ComboBox2->addItem(TabForProd.fieldByName(QStringLiteral("NOME")).asString());
+        TabForProd.first();
+        if (ComboBox2->count() > 0)
+            ComboBox2->setCurrentIndex(0);
+    } catch (const std::exception&) {
+        // Errors while filling the list are ignored.
+    }
+}
+
+void TFormProd::Edit1Enter()
+{
+    contaProdutos();
+    BitBtn5->setEnabled(false);
+    preencheFornecedores();
+}
+
+void TFormProd::Edit1Exit()
+{
+    if (m_fechando || !isVisible())
+        return;
+    const QString texto = pf::trim(Edit1->text());
+    if (texto.isEmpty()) {
+        m_fechando = true;
+        QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
+    const QString codigo = NormalizaCodigo(texto, true);
+    Edit1->setText(codigo);
+    if (CarregaProduto(codigo)) {
+        MostraProduto();
+        return;
+    }
+    if (pf::dialogs::message(QStringLiteral("Produto nao Localizado, Cadastra?"), QStringLiteral("Aviso"),
+                             QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                             QMessageBox::Yes) == QMessageBox::Yes) {
+        try {
+            const int id = LOGON->NovoId(QStringLiteral("PRODUTO"));
+            pf::execSql(LOGON->Logon, QStringLiteral("INSERT INTO Produtos (id,Codigo) values (?, ?)"), {id, codigo});
+        } catch (const pf::DbError& e) {
+            pf::dialogs::showError(e.text());
+            CarregaProduto(QString());
+            MostraProduto();
+            Edit1->setText(codigo);
+            Edit1->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        CarregaProduto(codigo);
+        ProdutoNovo = QStringLiteral("S");
+        MostraProduto(true);
+        BitBtn5->setEnabled(true);
+        pf::forms::moveFocus(DBEdit15);
+        return;
+    }
+    MostraProduto();
+    pf::forms::moveFocus(Edit1);
+}
+
+void TFormProd::SpeedButton1Click()
+{
+    Edit1->clear();
+    LabelMedio->clear();
+    pf::forms::moveFocus(Edit1);
+}
+
+void TFormProd::SpeedButton2Click()
+{
+    BitBtn5->setEnabled(false);
+    TabProd.close();
+    {
+        TFormLcPro picker(this);
+        pf::dialogs::showModal(picker);
+    }
+    CarregaProduto(CodigoSelecionado);
+    MostraProduto();
+}
+
+void TFormProd::DBGrid1Escolhe()
+{
+    if (!GridProduto.isActive() || GridProduto.isEmpty())
+        return;
+    Edit1->setText(GridProduto.fieldByName(kCodigo).asString());
+    Edit1->setFocus(Qt::OtherFocusReason);
+    pf::forms::moveFocus(DBEdit1);
+}
+
+void TFormProd::SpeedButton9Click()
+{
+    try {
+        TabForne.close();
+        TabForne.open();
+    } catch (const pf::DbError& e) {
+        pf::dialogs::showError(e.text());
+        return;
+    }
+    DBGrid2->show();
+    DBGrid2->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormProd::DBGrid2Exit()
+{
+    if (!DBGrid2->isVisible())
+        return;
+    if (!ProdutoCarregado() || !TabForne.isActive() || TabForne.isEmpty()) {
+        DBGrid2->hide();
+        TabForne.close();
+        return;
+    }
+    const int forne = TabForne.fieldByName(kCodigo).asInteger();
+    const QString nome = TabForne.fieldByName(QStringLiteral("NOME")).asString();
+    try {
+        TabProd.edit();
+        TabProd.fieldByName(QStringLiteral("FORNECEDOR")).setAsInteger(forne);
+    } catch (const std::exception&) {
+        // Setting the default supplier fails silently.
+    }
+    DBGrid2->hide();
+    try {
+        if (!TabForProd.isActive())
+            abreForProd();
+        if (!TabForProd.locate(QStringList{QStringLiteral("FORNE"), QStringLiteral("PROD")},
+                               QVariantList{forne, Edit1->text()})) {
+            TabForProd.append();
+            TabForProd.fieldByName(QStringLiteral("PROD")).setAsString(pf::trim(Edit1->text()));
+            TabForProd.fieldByName(QStringLiteral("FORNE")).setAsInteger(forne);
+            TabForProd.fieldByName(QStringLiteral("NOME")).setAsString(nome);
+            TabForProd.post();
+        }
+    } catch (const pf::DbError& e) {
+        TabForProd.cancel();
+        pf::dialogs::showError(e.text());
+    }
+    TabForne.close();
+    preencheFornecedores();
+}
+
+bool TFormProd::GravaProduto()
+{
+    try {
+        TabProd.post();
+        return true;
+    } catch (const pf::DbError& e) {
+        pf::dialogs::showError(e.text());
+    } catch (const pf::EConvertError& e) {
+        pf::dialogs::showError(e.text());
+    }
+    return false;
+}
+
+void TFormProd::RecarregaMantendo(const QVector<QVariant>& digitado)
+{
+    TabProd.cancel();
+    try {
+        TabProd.close();
+        TabProd.open();
+    } catch (const pf::DbError&) {
+        return;
+    }
+    if (TabProd.isEmpty())
+        return;
+    bool mudou = false;
+    for (int i = 0; i < TabProd.fieldCount() && i < digitado.size(); ++i) {
+        const QVariant guardado = TabProd.field(i).value();
+        const QVariant& v = digitado[i];
+        const bool igual = (guardado.isNull() || !guardado.isValid()) == (v.isNull() || !v.isValid()) &&
+                           (guardado.isNull() || !guardado.isValid() || guardado == v);
+        if (igual)
+            continue;
+        if (!mudou) {
+            TabProd.edit();
+            mudou = true;
+        }
+        TabProd.field(i).setValue(v);
+    }
+}

@@ -1,0 +1,365 @@
+#include "reports/MoldeRelatorio.h"
+
+#include "core/UnitBiblioteca.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/forms/Forms.h"
+#include "platform/system/Formats.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+// ---- TRadioGroup -----------------------------------------------------------------------
+
+TRadioGroup::TRadioGroup(const QString& name, const QString& caption, const QStringList& items, QWidget* parent)
+    : QGroupBox(caption, parent), m_group(new QButtonGroup(this))
+{
+    setObjectName(name);
+    auto* lay = new QVBoxLayout(this);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(items[i], this);
+        b->setObjectName(name + QLatin1Char('_') + QString::number(i));
+        m_group->addButton(b, i);
+        m_buttons.push_back(b);
+        lay->addWidget(b);
+    }
+}
+
+int TRadioGroup::itemIndex() const
+{
+    return m_group->checkedId();
+}
+
+void TRadioGroup::setItemIndex(int index)
+{
+    if (index >= 0 && index < count()) {
+        m_buttons[size_t(index)]->setChecked(true);
+        return;
+    }
+    m_group->setExclusive(false);
+    for (QRadioButton* b : m_buttons)
+        b->setChecked(false);
+    m_group->setExclusive(true);
+}
+
+QRadioButton* TRadioGroup::button(int index) const
+{
+    return index >= 0 && index < count() ? m_buttons[size_t(index)] : nullptr;
+}
+
+QString TRadioGroup::itemText(int index) const
+{
+    QRadioButton* b = button(index);
+    return b ? b->text() : QString();
+}
+
+// ---- TTabelaTrabalho -------------------------------------------------------------------
+
+TTabelaTrabalho::TTabelaTrabalho(QObject* parent) : pf::MemTable(parent) {}
+
+void TTabelaTrabalho::setIndice(const QStringList& fields)
+{
+    m_indice = fields;
+    setSortFields(fields);
+}
+
+void TTabelaTrabalho::recria()
+{
+    close();
+    m_carga.clear();
+    open();
+}
+
+void TTabelaTrabalho::carrega(QVector<QVector<QVariant>> linhas)
+{
+    for (QVector<QVariant>& l : linhas) {
+        l.resize(fieldCount());
+        for (int i = 0; i < fieldCount(); ++i) {
+            const pf::FieldDef& d = fieldDef(i);
+            if (d.type == pf::FieldType::String && d.size > 0 && !l[i].isNull())
+                l[i] = l[i].toString().left(d.size);
+        }
+    }
+    close();
+    m_carga = std::move(linhas);
+    open();   // one view rebuild, sorted by the index
+    m_carga.clear();
+}
+
+QVector<QVector<QVariant>> TTabelaTrabalho::fetch()
+{
+    return m_carga;
+}
+
+namespace molde {
+
+// ---- selection window ------------------------------------------------------------------
+
+QComboBox* criaListaGrupos(QWidget* parent, const QString& name)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMinimumContentsLength(30);
+    return c;
+}
+
+void preencheGrupos(QComboBox* lista, pf::DataSet& tipos, VarianteGrupos variante)
+{
+    const bool balancete = variante == VarianteGrupos::Balancete;
+    lista->clear();
+    QStringList itens{balancete ? QStringLiteral("000000-Todos") : QStringLiteral("000000 - Todos")};
+    if (tipos.isActive()) {
+        const int col = tipos.indexOf(QStringLiteral("CODIGO"));
+        const int nome = tipos.indexOf(QStringLiteral("NOME"));
+        for (int r = 0; r < tipos.recordCount(); ++r) {
+            const QVector<QVariant> v = tipos.rowValues(r);
+            const QString codigo = pf::formatMask(QStringLiteral("000000"), col >= 0 ? numero(v[col]) : 0);
+            const QString n = nome >= 0 ? v[nome].toString() : QString();
+            itens << (balancete ? codigo + QLatin1Char('-') + pf::trim(n) : codigo + QStringLiteral(" - ") + n);
+        }
+    }
+    lista->addItems(itens);
+    lista->setCurrentIndex(0);
+}
+
+QString grupoEscolhido(const QComboBox* lista)
+{
+    return lista->currentText().left(6);
+}
+
+TRadioGroup* criaOpcaoSaida(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* g = new TRadioGroup(name, caption, {QStringLiteral("Impressora"), QStringLiteral("Video/Impressora")}, parent);
+    g->setItemIndex(SaidaVideo);
+    return g;
+}
+
+TRadioGroup* criaBaseValor(QWidget* parent, int selecionado, const QString& name)
+{
+    auto* g = new TRadioGroup(name, QStringLiteral("| Usar valores |"),
+                              {QStringLiteral("Valor de custo"), QStringLiteral("Valor de venda"),
+                               QStringLiteral("Cusro medio")},
+                              parent);
+    g->setItemIndex(selecionado);
+    return g;
+}
+
+QString colunaBaseValor(int base)
+{
+    switch (base) {
+    case BaseCusto:
+        return QStringLiteral("CUSTO");
+    case BaseMedio:
+        return QStringLiteral("MEDIO");
+    default:
+        return QStringLiteral("VALOR");
+    }
+}
+
+QLineEdit* criaCampoData(QWidget* parent, const QString& name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    pf::forms::dateMask(e);
+    return e;
+}
+
+void ordemDatas(QWidget* janela, const QList<QLineEdit*>& campos, QWidget* imprimir)
+{
+    QList<QWidget*> ordem;
+    for (QLineEdit* c : campos)
+        ordem << c;
+    pf::forms::setEnterOrder(janela, ordem, [ordem, imprimir](QWidget* w) -> QWidget* {
+        const qsizetype i = ordem.indexOf(w);
+        return i >= 0 && i + 1 < ordem.size() ? ordem[i + 1] : imprimir;
+    });
+}
+
+QString textoData(const QLineEdit* campo)
+{
+    QString t = campo->displayText();
+    if (!campo->inputMask().isEmpty())
+        t.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return t;
+}
+
+QDate leData(const QLineEdit* campo)
+{
+    return pf::strToDate(textoData(campo));
+}
+
+QProgressBar* criaProgresso(QWidget* parent, QGroupBox** caixa, const QString& name)
+{
+    auto* box = new QGroupBox(QStringLiteral("Progresso"), parent);
+    box->setObjectName(QStringLiteral("GroupBoxProgresso"));
+    auto* bar = new QProgressBar(box);
+    bar->setObjectName(name);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    auto* lay = new QVBoxLayout(box);
+    lay->addWidget(bar);
+    if (caixa)
+        *caixa = box;
+    return bar;
+}
+
+int passoProgresso(int recNo, int recordCount, int atual)
+{
+    if (recordCount < 2)
+        return atual;
+    const qint64 p = qint64(recNo) * 10000 / ((qint64(recordCount) - 1) * 100);
+    return int(std::clamp<qint64>(p, 0, 100));
+}
+
+void avancaProgresso(QProgressBar* barra, int recNo, int recordCount)
+{
+    if (!barra || recordCount < 2)
+        return;
+    const int p = passoProgresso(recNo, recordCount, barra->value());
+    if (p != barra->value()) {
+        barra->setValue(p);
+        barra->repaint();
+    }
+}
+
+QString textoDicaImprimir()
+{
+    return QStringLiteral("Imprimir Relatorio\rCaso haja problema com a impressão\r"
+                          "talves seja necessario configurar a impressora\r"
+                          "no menu \"Configuração da impressora\"");
+}
+
+QString textoDicaPeriodo()
+{
+    return QStringLiteral("Informar o periodo em que o sistema deva\rGerar o balancete, pode ser de qualquer\rperiodo");
+}
+
+void dicaImprimir(QWidget* botao)
+{
+    botao->setToolTip(textoDicaImprimir());
+}
+
+void dicaPeriodo(QWidget* campo)
+{
+    campo->setToolTip(textoDicaPeriodo());
+}
+
+namespace {
+Impressao& impressao()
+{
+    static Impressao f;
+    return f;
+}
+} // namespace
+
+void setImpressao(Impressao f)
+{
+    impressao() = std::move(f);
+}
+
+bool emite(pf::report::Layout& layout, int saida, QWidget* parent)
+{
+    if (saida != SaidaImpressora) {
+        pf::report::preview(layout, parent);
+        return true;
+    }
+    QString erro;
+    const bool ok = impressao() ? impressao()(layout, &erro) : pf::report::printLayout(layout, &erro);
+    if (!ok)
+        pf::dialogs::message(erro.isEmpty() ? QStringLiteral("Não foi possível imprimir.") : erro,
+                             QStringLiteral("Imprimir"), QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
+    return ok;
+}
+
+// ---- numbers ---------------------------------------------------------------------------
+
+QString formata(const QString& mascara, double valor)
+{
+    return pf::trim(FormataAlinhado(mascara, 12, valor));
+}
+
+double numero(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return 0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0;
+}
+
+} // namespace molde
+
+// ---- TMoldeQui -------------------------------------------------------------------------
+
+TMoldeQui::TMoldeQui()
+{
+    QuickRep1.page = pf::report::PageSetup::letter();
+    QuickRep1.page.setMargins(10, 10, 10, 10);
+    QuickRep1.exportFormats = pf::report::defaultExportFormats();
+    QuickRep1.previewZoom = pf::report::PreviewZoom::PageWidth;
+    QuickRep1.printFirstPageHeader = true;
+    QuickRep1.printLastPageFooter = true;
+    QuickRep1.beforeGenerate = [this] {
+        for (double* t : m_totais)
+            *t = 0;
+    };
+}
+
+TMoldeQui::~TMoldeQui() = default;
+
+TMoldeQui::BlocoFirma TMoldeQui::cabecalhoFirma(pf::report::Band& banda, pf::DataSet& empresa, const QString& nome,
+                                                const pf::report::Font& fonte, double y)
+{
+    using namespace pf::report;
+    m_fontes.push_back(std::make_unique<DataSetSource>(empresa));
+    const RowSource* firma = m_fontes.back().get();
+    BlocoFirma b;
+    b.titulo = banda.addText(0, y, QStringLiteral("Controle de Estoque - ") + nome, arial(13, true));
+    const double linha = qMax(3.5, textSizeMm(QStringLiteral("Ág"), fonte).height());
+    double yy = y + qMax(6.5, textSizeMm(QStringLiteral("Ág"), arial(13, true)).height() + 1);
+    const double xCampo = 20;
+    auto linhaFirma = [&](double x, const QString& rotulo, const QString& campo, double xc, double largura) {
+        banda.addText(x, yy, rotulo, fonte);
+        banda.addField(xc, yy, largura, campo, fonte)->setSource(firma);
+    };
+    linhaFirma(0, QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA"), xCampo, 90);
+    yy += linha;
+    linhaFirma(0, QStringLiteral("ENDEREÇO"), QStringLiteral("ENDERECO"), xCampo, 90);
+    yy += linha;
+    linhaFirma(0, QStringLiteral("CIDADE"), QStringLiteral("CIDADE"), xCampo, 50);
+    linhaFirma(75, QStringLiteral("ESTADO"), QStringLiteral("ESTADO"), 90, 10);
+    yy += linha;
+    linhaFirma(0, QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), xCampo, 50);
+    yy += linha;
+    b.altura = yy - y;
+    return b;
+}
+
+pf::report::Item* TMoldeQui::figura(pf::report::Band& banda, double x, double y, double largura,
+                                    const QString& mascara, const pf::report::Font& fonte)
+{
+    pf::report::Item* f = banda.addFigure(x, y, largura, mascara, fonte, pf::report::Align::Right);
+    f->setFormatter([mascara](double v) { return molde::formata(mascara, v); });
+    return f;
+}
+
+pf::report::Item* TMoldeQui::legenda(pf::report::Band& banda, double x, double largura, const QString& texto,
+                                     bool numerica, const pf::report::Font& fonte)
+{
+    return banda.addText(x, 0.5, texto, fonte, numerica ? pf::report::Align::Right : pf::report::Align::Left, largura);
+}
+
+void TMoldeQui::zeraNaGeracao(std::initializer_list<double*> totais)
+{
+    for (double* t : totais) {
+        *t = 0;
+        m_totais.push_back(t);
+    }
+}

@@ -1,0 +1,273 @@
+#include "reports/UnitImpRap.h"
+
+#include "core/UnitBiblioteca.h"
+#include "movements/UnitEstoque.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Formats.h"
+#include "reports/UnitRapQui.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+TFormImpRap* FormImpRap = nullptr;
+
+namespace {
+
+enum Sinal { SinalTodos = 0, SinalPositivo = 1, SinalNegativo = 2 };
+
+} // namespace
+
+TFormImpRap::TFormImpRap(QWidget* parent)
+    : QDialog(parent),
+      TabTipos(QStringLiteral("TIPOS"), pf::Connection::logon(), this),
+      TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
+      QProd(pf::Connection::logon(), this),
+      QFicha(pf::Connection::logon(), this),
+      rela(this)
+{
+    FormImpRap = this;
+    setObjectName(QStringLiteral("FormImpRap"));
+    setWindowTitle(QStringLiteral(".: Estoque  - Impressão Rapida :."));
+    TabTipos.setObjectName(QStringLiteral("TabTipos"));
+    TabEmpresa.setObjectName(QStringLiteral("TabEmpresa"));
+    QProd.setObjectName(QStringLiteral("QProd"));
+    QFicha.setObjectName(QStringLiteral("QFicha"));
+    rela.setObjectName(QStringLiteral("rela"));
+    criaRela();
+
+    auto* lay = new QVBoxLayout(this);
+    auto* grade = new QGridLayout;
+    auto* rotGrupo = new QLabel(QStringLiteral("Grupo / Família"), this);
+    ComboBox1 = molde::criaListaGrupos(this);
+    auto* rotData = new QLabel(QStringLiteral("Data"), this);
+    MaskEdit2 = molde::criaCampoData(this, QStringLiteral("MaskEdit2"));
+    grade->addWidget(rotGrupo, 0, 0);
+    grade->addWidget(ComboBox1, 0, 1, 1, 3);
+    grade->addWidget(rotData, 1, 0);
+    grade->addWidget(MaskEdit2, 1, 1);
+    grade->setColumnStretch(3, 1);
+    lay->addLayout(grade);
+
+    auto* opcoes = new QHBoxLayout;
+    RadioGroup1 = molde::criaOpcaoSaida(this);
+    RadioGroup3 = molde::criaBaseValor(this, molde::BaseVenda);
+    RadioGroup4 = new TRadioGroup(QStringLiteral("RadioGroup4"), QStringLiteral("Estoque"),
+                                  {QStringLiteral("Todos"), QStringLiteral("Positivo"), QStringLiteral("Negativo")}, this);
+    RadioGroup4->setItemIndex(SinalTodos);
+    opcoes->addWidget(RadioGroup1);
+    opcoes->addWidget(RadioGroup3);
+    opcoes->addWidget(RadioGroup4);
+    lay->addLayout(opcoes);
+
+    QGroupBox* caixa = nullptr;
+    ProgressBar1 = molde::criaProgresso(this, &caixa);
+    lay->addWidget(caixa);
+
+    auto* botoes = new QHBoxLayout;
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("&Imprimir"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Retorna"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3->setAutoDefault(false);
+    BitBtn3->setToolTip(QStringLiteral("Retornar ao menu principal"));
+    botoes->addStretch();
+    botoes->addWidget(BitBtn1);
+    botoes->addWidget(BitBtn3);
+    lay->addLayout(botoes);
+
+    molde::ordemDatas(this, {MaskEdit2}, BitBtn1);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormImpRap::BitBtn1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormImpRap::BitBtn3Click);
+
+    FormCreate();
+}
+
+TFormImpRap::~TFormImpRap()
+{
+    FormClose();
+    if (FormImpRap == this)
+        FormImpRap = nullptr;
+}
+
+void TFormImpRap::criaRela()
+{
+    rela.addField(QStringLiteral("CODIGO"), pf::FieldType::String, 14);
+    rela.addField(QStringLiteral("REFERENCIA"), pf::FieldType::String, 14);
+    rela.addField(QStringLiteral("NOME"), pf::FieldType::String, 40);
+    rela.addField(QStringLiteral("COR"), pf::FieldType::String, 15);
+    rela.addField(QStringLiteral("NUMERO"), pf::FieldType::String, 5);
+    rela.addField(QStringLiteral("ESTOQUE"), pf::FieldType::Float);
+    rela.addField(QStringLiteral("CUSTO"), pf::FieldType::Float);
+    rela.addField(QStringLiteral("CLASSE"), pf::FieldType::String, 10);
+    rela.addField(QStringLiteral("ICMS"), pf::FieldType::String, 4);
+    rela.addField(QStringLiteral("NCM"), pf::FieldType::String, 8);
+    rela.addField(QStringLiteral("UNIDADE"), pf::FieldType::String, 3);
+    rela.addField(QStringLiteral("LOTE"), pf::FieldType::String, 9);
+    rela.setIndice({QStringLiteral("CLASSE")});
+}
+
+void TFormImpRap::FormCreate()
+{
+    MaskEdit2->setText(pf::formatShortDate(pf::clockToday()));
+    try {
+        TabTipos.open();
+        molde::preencheGrupos(ComboBox1, TabTipos);
+        RadioGroup3->setItemIndex(molde::BaseVenda);
+        RadioGroup1->setItemIndex(molde::SaidaVideo);
+        TabEmpresa.open();
+        // Only the columns the report reads (the table holds a blob); NCM where the column exists.
+        const bool ncm = pf::Connection::logon().hasColumn(QStringLiteral("PRODUTOS"), QStringLiteral("NCM"));
+        QProd.setSql(QStringLiteral("Select CODIGO, REFERENCIA, NOME, COR, CLASSE, IMPFISCAL, %1UNIDADE, CUSTO, VALOR, "
+                                    "MEDIO from PRODUTOS order by CODIGO")
+                         .arg(ncm ? QStringLiteral("NCM, ") : QString()));
+        QProd.open();
+    } catch (const pf::DbError& e) {
+        pf::dialogs::showError(e.text());
+    }
+}
+
+// Sums per product and batch from the start to the end date. The grouping runs over a sort of
+// the table's natural order (data + 0 keeps the date index out; grouping by CODIGO through its
+// index reads the table in code order, several times slower).
+QString TFormImpRap::sqlSomas()
+{
+    return QStringLiteral(
+        "Select codigo,sum(entrada) as tent, sum(saida) as tsai, max(Sdata) as lote  from estfic "
+        "where ( data + 0 between cast(? as date) and cast(? as date)) group by codigo,sdata order by codigo");
+}
+
+void TFormImpRap::geraLinhas(const QDate& ate)
+{
+    // Products: one query per run, looked up by code in memory.
+    QProd.close();
+    QProd.open();
+    QHash<QString, int> produtos;
+    const int colCodigo = QProd.indexOf(QStringLiteral("CODIGO"));
+    for (int r = 0; r < QProd.recordCount(); ++r) {
+        const QString codigo = QProd.rowValues(r).value(colCodigo).toString();
+        if (!produtos.contains(codigo))
+            produtos.insert(codigo, r);
+    }
+    auto coluna = [this](const char* nome) { return QProd.indexOf(QLatin1String(nome)); };
+    const int cRef = coluna("REFERENCIA"), cNome = coluna("NOME"), cCor = coluna("COR"), cClasse = coluna("CLASSE"),
+              cIcms = coluna("IMPFISCAL"), cNcm = coluna("NCM"), cUnid = coluna("UNIDADE"),
+              cValor = QProd.indexOf(molde::colunaBaseValor(RadioGroup3->itemIndex()));
+    auto texto = [](const QVector<QVariant>& v, int c) { return c >= 0 ? v.value(c).toString() : QString(); };
+
+    const QString grupo = molde::grupoEscolhido(ComboBox1);
+    const bool todos = molde::todosOsGrupos(grupo);
+    const int sinal = RadioGroup4->itemIndex();
+
+    QFicha.close();
+    QFicha.setSql(sqlSomas());
+    QFicha.clearParams();
+    QFicha.addBind(QDate(2001, 1, 1));
+    QFicha.addBind(ate);
+    QFicha.open();
+
+    const int fCodigo = QFicha.indexOf(QStringLiteral("CODIGO")), fEnt = QFicha.indexOf(QStringLiteral("TENT")),
+              fSai = QFicha.indexOf(QStringLiteral("TSAI")), fLote = QFicha.indexOf(QStringLiteral("LOTE"));
+    const int total = QFicha.recordCount();
+    auto col = [this](const char* nome) { return rela.indexOf(QLatin1String(nome)); };
+    const int rCodigo = col("CODIGO"), rRef = col("REFERENCIA"), rNome = col("NOME"), rCor = col("COR"),
+              rEstoque = col("ESTOQUE"), rCusto = col("CUSTO"), rClasse = col("CLASSE"), rIcms = col("ICMS"),
+              rNcm = col("NCM"), rUnid = col("UNIDADE"), rLote = col("LOTE");
+
+    QVector<QVector<QVariant>> linhas;
+    for (int r = 0; r < total; ++r) {
+        const QVector<QVariant> f = QFicha.rowValues(r);
+        const QString codigo = pf::trim(CompletaTexto(f.value(fCodigo).toString(), 14));
+        const auto achado = produtos.constFind(codigo);
+        if (achado != produtos.constEnd()) {
+            const QVector<QVariant> p = QProd.rowValues(*achado);
+            const QString classe = texto(p, cClasse);
+            if (todos || classe == grupo) {
+                const double estoque = molde::numero(f.value(fEnt)) - molde::numero(f.value(fSai));
+                const bool fora = (sinal == SinalPositivo && estoque <= 0) || (sinal == SinalNegativo && estoque >= 0);
+                if (!fora) {
+                    QVector<QVariant> l = rela.linhaVazia();
+                    l[rCodigo] = codigo;
+                    l[rRef] = texto(p, cRef);
+                    l[rNome] = texto(p, cNome);
+                    l[rCor] = texto(p, cCor);
+                    l[rEstoque] = estoque;
+                    l[rCusto] = cValor >= 0 ? molde::numero(p.value(cValor)) : 0.0;
+                    l[rClasse] = classe;
+                    l[rIcms] = texto(p, cIcms);
+                    l[rNcm] = texto(p, cNcm);
+                    l[rUnid] = texto(p, cUnid);
+                    l[rLote] = f.value(fLote).toString();
+                    linhas.append(std::move(l));
+                }
+            }
+        }
+        molde::avancaProgresso(ProgressBar1, r + 1, total);
+    }
+    rela.carrega(std::move(linhas));
+}
+
+void TFormImpRap::BitBtn1Click()
+{
+    try {
+        CorrigeLotesVazios(pf::Connection::logon());
+        rela.recria();
+        // The date is converted before any sum is read; a bad one stops the run here.
+        const QDate ate = molde::leData(MaskEdit2);
+        geraLinhas(ate);
+
+        TFormRapQui layout(*this);
+        FormRapQui = &layout;
+        layout.QRLabelData->setText(molde::textoData(MaskEdit2));
+        static const QString legendas[] = {QStringLiteral("CUSTO"), QStringLiteral("VENDA"), QStringLiteral("Medio")};
+        const int base = RadioGroup3->itemIndex();
+        if (base >= 0 && base < 3)
+            layout.QRLabelValor->setText(legendas[base]);
+        molde::emite(layout.QuickRep1, RadioGroup1->itemIndex(), this);
+        FormRapQui = nullptr;
+    } catch (const pf::EConvertError& e) {
+        FormRapQui = nullptr;
+        pf::dialogs::showError(e.text());
+    } catch (const pf::DbError& e) {
+        FormRapQui = nullptr;
+        pf::dialogs::showError(e.text());
+    }
+}
+
+void TFormImpRap::BitBtn3Click()
+{
+    close();
+}
+
+void TFormImpRap::FormClose()
+{
+    if (m_fechado)
+        return;
+    m_fechado = true;
+    TabTipos.close();
+    TabEmpresa.close();
+    QProd.close();
+    QFicha.close();
+}
+
+void TFormImpRap::closeEvent(QCloseEvent* e)
+{
+    FormClose();
+    QDialog::closeEvent(e);
+}
+
+void TFormImpRap::done(int r)
+{
+    FormClose();
+    QDialog::done(r);
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include "platform/data/DataSet.h"
+#include "reports/MoldeRelatorio.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// The stock position's selection window: the stock of every product and batch on a date,
+// valued at a chosen basis, grouped by product group. It stays open after a run.
+class TFormImpRap : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormImpRap(QWidget* parent = nullptr);
+    ~TFormImpRap() override;
+
+    QComboBox* ComboBox1;       // "Grupo / Família"
+    QLineEdit* MaskEdit2;       // "Data"
+    TRadioGroup* RadioGroup1;   // "| Opção |"
+    TRadioGroup* RadioGroup3;   // "| Usar valores |"
+    TRadioGroup* RadioGroup4;   // "Estoque": "Todos", "Positivo", "Negativo"
+    QProgressBar* ProgressBar1;
+    QPushButton* BitBtn1;       // "&Imprimir"
+    QPushButton* BitBtn3;       // "&Retorna"
+
+    pf::Table TabTipos;
+    pf::Table TabEmpresa;
+    pf::Query QProd;            // the product columns the report reads, by CODIGO
+    pf::Query QFicha;
+    TTabelaTrabalho rela;
+
+    void FormCreate();
+    void BitBtn1Click();
+    void BitBtn3Click();
+    void FormClose();
+
+    // The grouped statement of a run (bound: the start and end dates).
+    static QString sqlSomas();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void done(int r) override;
+
+private:
+    void criaRela();
+    void geraLinhas(const QDate& ate);
+    bool m_fechado = false;
+};
+
+extern TFormImpRap* FormImpRap;

@@ -1,0 +1,389 @@
+#include "CadastroTeste.h"
+#include "core/Estado.h"
+#include "registers/UnitBuscaFor.h"
+#include "registers/Unitforne.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+// The supplier window and the supplier search, through the real windows.
+class TstFornecedores : public QObject {
+    Q_OBJECT
+private slots:
+    void opensOnLowestCode();
+    void novoProposesNextCode_data();
+    void novoProposesNextCode();
+    void leavingCodeShowsSupplier();
+    void newCodeYesCreatesRowAtOnce();
+    void newCodeNoShowsPreviousSupplier();
+    void refusedCodeChangesNothing_data();
+    void refusedCodeChangesNothing();
+    void confirmStoresTypedFields();
+    void excluirAsksAndDeletes_data();
+    void excluirAsksAndDeletes();
+    void failedConfirmKeepsTypedData();
+    void failedCreateShowsMessage();
+    void searchMovesInNameOrder_data();
+    void searchMovesInNameOrder();
+    void searchHandsBackOnEveryClose_data();
+    void searchHandsBackOnEveryClose();
+    void searchOnEmptyRegisterHandsBackEmpty();
+    void localizarShowsChosenSupplier();
+};
+
+namespace {
+
+// A row written behind the window's back; the generator moves past its ID as the program's would.
+void insere(int id, int codigo, const QString& nome, const QString& fone = QString())
+{
+    ts::exec("INSERT INTO FORNECEDOR (ID, CODIGO, NOME, FONE) VALUES (?, ?, ?, ?)", {id, codigo, nome, fone});
+    const int atual = ts::scalar("SELECT GEN_ID(Forne, 0) FROM GeraID").toInt();
+    if (id > atual)
+        ts::scalar(QString("SELECT GEN_ID(Forne, %1) FROM GeraID").arg(id - atual));
+}
+
+std::unique_ptr<TFormForne> abre()
+{
+    auto w = std::make_unique<TFormForne>();
+    ts::showAndActivate(w.get());
+    return w;
+}
+
+pf::DBEdit* campo(TFormForne* w, const QString& field)
+{
+    for (pf::DBEdit* e : w->DBEdits)
+        if (e->dataField() == field)
+            return e;
+    return nullptr;
+}
+
+int contagem()
+{
+    return ts::scalar("SELECT COUNT(*) FROM FORNECEDOR").toInt();
+}
+
+} // namespace
+
+void TstFornecedores::opensOnLowestCode()
+{
+    ts::Env env;
+    env.createModules();
+    insere(1, 7, "SETE");
+    insere(2, 3, "TRES");
+    ts::exec("UPDATE FORNECEDOR SET OPERADOR = 'JOAO' WHERE CODIGO = 3");
+    auto w = abre();
+    QCOMPARE(w->windowTitle(), QString(".:  Cadastro de Fornecedor  :."));
+    QCOMPARE(w->Edit1->text(), QString("000003"));
+    QCOMPARE(campo(w.get(), "NOME")->text(), QString("TRES"));
+    QCOMPARE(w->DBText1->text(), QString("JOAO"));
+    ts::click(w->SpeedButtonProximo);
+    QCOMPARE(w->Edit1->text(), QString("000007"));
+    QCOMPARE(campo(w.get(), "NOME")->text(), QString("SETE"));
+    ts::click(w->SpeedButtonPrimeiro);
+    QCOMPARE(w->Edit1->text(), QString("000003"));
+    TS_VERIFY_DOOR(env);
+}
+
+void TstFornecedores::novoProposesNextCode_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("proposal");
+    QTest::newRow("empty") << 0 << "000001";
+    QTest::newRow("1 to 5") << 5 << "000006";
+}
+
+void TstFornecedores::novoProposesNextCode()
+{
+    QFETCH(int, count);
+    QFETCH(QString, proposal);
+    ts::Env env;
+    env.createModules();
+    for (int i = count; i >= 1; --i)
+        insere(i, i, QString("F%1").arg(i));
+    auto w = abre();
+    ts::click(w->SpeedButton1);
+    QCOMPARE(w->Edit1->text(), proposal);
+    QCOMPARE(QApplication::focusWidget(), w->Edit1);
+    QCOMPARE(contagem(), count);
+    TS_VERIFY_DOOR(env);
+}
+
+void TstFornecedores::leavingCodeShowsSupplier()
+{
+    ts::Env env;
+    env.createModules();
+    insere(1, 3, "TRES");
+    insere(2, 7, "SETE");
+    auto w = abre();
+    ts::typeInto(w->Edit1, "7");
+    QTest::keyClick(w->Edit1, Qt::Key_Return);   // Enter goes to the name field
+    QApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), campo(w.get(), "NOME"));
+    QCOMPARE(w->Edit1->text(), QString("000007"));
+    QCOMPARE(campo(w.get(), "NOME")->text(), QString("SETE"));
+    TS_VERIFY_DOOR(env);
+}
+
+void TstFornecedores::newCodeYesCreatesRowAtOnce()
+{
+    ts::Env env;
+    env.createModules();
+    insere(1, 3, "TRES");
+    const int gen = ts::scalar("SELECT GEN_ID(Forne, 0) FROM GeraID").toInt();
+    auto w = abre();
+    env.door().expectMessage("Fornecedor Nao Cadastrado", QMessageBox::Yes);
+    ts::typeInto(w->Edit1, "6");
+    ts::leaveTo(campo(w.get(), "CIDADE"));
+    TS_VERIFY_DOOR(env);
+    const auto& m = env.door().messages.last();
+    QCOMPARE(m.caption, QString("Cadastra?"));
+    QCOMPARE(m.defaultButton, QMessageBox::No);
+    const auto r = ts::rows("SELECT ID, NOME FROM FORNECEDOR WHERE CODIGO = 6");
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r[0][0].toInt(), gen + 1);
+    QVERIFY(r[0][1].isNull() || r[0][1].toString().isEmpty());
+    QCOMPARE(w->Edit1->text(), QString("000006"));
+    QCOMPARE(QApplication::focusWidget(), campo(w.get(), "NOME"));
+    QCOMPARE(w->Tab.state(), pf::DataSet::State::Edit);
+    TS_VERIFY_DOOR(env);
+}
+
+void TstFornecedores::newCodeNoShowsPreviousSupplier()
+{
+    ts::Env env;
+    env.createModules();
+    insere(1, 3, "TRES");
+    auto w = abre();
+    env.door().expectMessage("Fornecedor Nao Cadastrado", QMessageBox::No);
+    ts::typeInto(w->Edit1, "6");
+    ts::leaveTo(campo(w.get(), "NOME"));
+    QCOMPARE(contagem(), 1);
+    QCOMPARE(w->Edit1->text(), QString("000003"));
+    QCOMPARE(QApplication::focusWidget(), w->Edit1);
+    TS_VERIFY_DOOR(env);
+}
+
+void TstFornecedores::refusedCodeChangesNothing_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("letters") << "ABC";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("zeros") << "000";
+    QTest::newRow("fraction") << "1,5";
+    QTest::newRow("empty") << "";
+}
+
+void TstFornecedores::refusedCodeChangesNothing()
+{
+    QFETCH(QString, typed);
+    ts::Env env;
+    env.createModules();
+    insere(1, 1, "UM");
+    insere(2, 2, "DOIS");
+    insere(3, 0, "ZERO");
+    auto w = abre();
+    ts::click(w->SpeedButtonUltimo);
+    QCOMPARE(w->Edit1->text(), QString("000002"));
+    ts::typeInto(w->Edit1, typed);
+    ts::leaveTo(campo(w.get(), "NOME"));
+    QCOMPARE(contagem(), 3);
+    QCOMPARE(w->Edit1->text(), QString("000002"));
+    QCOMPARE(campo(w.get(), "NOME")->text(), QString("DOIS"));
+    QCOMPARE(QApplication::focusWidget(), w->Edit1);
+    TS_VERIFY_DOOR(env);
+}
+
+void TstFornecedores::confirmStoresTypedFields()
+{
+    ts::Env env;
+    env.createModules();
+    insere(1, 3, "TRES", "1111");
+    auto w = abre();
+    ts::typeInto(campo(w.get(), "NOME"), "casa do parafuso");
+    ts::typeInto(campo(w.get(), "CIDADE"), "recife");
+    ts::typeInto(campo(w.get(), "EMAIL"), "Vendas@Parafuso.COM.br");
+    ts::typeInto(campo(w.get(), "PAGINA"), "WWW.Parafuso.com");
+    ts::typeInto(campo(w.get(), "CONTATO"), "maria");
+    QTest::keyClick(campo(w.get(), "CONTATO"), Qt::Key_Return);   // from "Contato" to "Confirme"
+    QCOMPARE(QApplication::focusWidget(), w->BitBtn1);
+    ts::click(w->BitBtn1);
+    const auto r = ts::rows("SELECT NOME, CIDADE, EMAIL, PAGINA, CONTATO, FONE FROM FORNECEDOR WHERE ID = 1");
+    QCOMPARE(r[0][0].toString(), QString("CASA DO PARAFUSO"));
+    QCOMPARE(r[0][1].toString(), QString("RECIFE"));
+    QCOMPARE(r[0][2].toString(), QString("vendas@parafuso.com.br"));
+    QCOMPARE(r[0][3].toString(), QString("www.parafuso.com"));
+    QCOMPARE(r[0][4].toString(), QString("MARIA"));
+    QCOMPARE(r[0][5].toString(), QString("1111"));
+    QCOMPARE(w->Tab.state(), pf::DataSet::State::Browse);
+    TS_VERIFY_DOOR(env);
+}
+
+void TstFornecedores::excluirAsksAndDeletes_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TstFornecedores::excluirAsksAndDeletes()
+{
+    QFETCH(bool, yes);
+    ts::Env env;
+    env.createModules();
+    insere(1, 3, "TRES");
+    insere(2, 7, "SETE");
+    ts::exec("INSERT INTO FORNEPROD (ID, FORNE, PROD, NOME) VALUES (1, 3, '000001', 'TRES')");
+    auto w = abre();
+    env.door().expectMessage("Deseja Excluir Este Registro ?", yes ? QMessageBox::Yes : QMessageBox::No);
+    ts::click(w->SpeedButton3);
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(env.door().messages.last().caption, QString("Excluir"));
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM FORNECEDOR WHERE CODIGO = 3").toInt(), yes ? 0 : 1);
+    QCOMPARE(contagem(), yes ? 1 : 2);
+    QCOMPARE(w->Edit1->text(), yes ? QString("000007") : QString("000003"));
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM FORNEPROD").toInt(), 1);   // links stay
+}
+
+void TstFornecedores::failedConfirmKeepsTypedData()
+{
+    ts::Env env;
+    env.createModules();
+    insere(1, 3, "TRES");
+    const QString erro = regtest::rejeitaGravacoes("FORNECEDOR");
+    auto w = abre();
+    ts::typeInto(campo(w.get(), "NOME"), "outro nome");
+    env.door().expectMessage(erro);
+    ts::click(w->BitBtn1);
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(env.door().messages.last().icon, QMessageBox::Critical);
+    QCOMPARE(ts::scalar("SELECT NOME FROM FORNECEDOR WHERE ID = 1").toString(), QString("TRES"));
+    QCOMPARE(campo(w.get(), "NOME")->text(), QString("OUTRO NOME"));
+    QCOMPARE(w->Edit1->text(), QString("000003"));
+    QCOMPARE(w->Tab.state(), pf::DataSet::State::Edit);
+}
+
+void TstFornecedores::failedCreateShowsMessage()
+{
+    ts::Env env;
+    env.createModules();
+    insere(1, 3, "TRES");
+    const QString erro = regtest::rejeitaGravacoes("FORNECEDOR");
+    auto w = abre();
+    env.door().expectMessage("Fornecedor Nao Cadastrado", QMessageBox::Yes);
+    env.door().expectMessage(erro);
+    ts::typeInto(w->Edit1, "8");
+    ts::leaveTo(campo(w.get(), "NOME"));
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(contagem(), 1);
+    QCOMPARE(w->Tab.state(), pf::DataSet::State::Browse);
+    QCOMPARE(w->Tab.recordCount(), 1);
+    QCOMPARE(w->Edit1->text(), QString("000003"));
+    QCOMPARE(QApplication::focusWidget(), w->Edit1);
+}
+
+void TstFornecedores::searchMovesInNameOrder_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("MA") << "MA" << "MADEIRAS ALFA";
+    QTest::newRow("small letters") << "mar" << "MARTELOS SA";
+    QTest::newRow("no match stays") << "MAZ" << "MADEIRAS ALFA";
+}
+
+void TstFornecedores::searchMovesInNameOrder()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    ts::Env env;
+    env.createModules();
+    insere(1, 1, "MARTELOS SA");
+    insere(2, 2, "ZINCO");
+    insere(3, 3, "MADEIRAS ALFA");
+    insere(4, 4, "ACO");
+    TFormBuscaFor busca;
+    ts::showAndActivate(&busca);
+    QCOMPARE(busca.windowTitle(), QString("Localiza Fornecedor"));
+    QCOMPARE(busca.Edit1->text(), QString(" "));
+    QCOMPARE(busca.DBGrid1->cellText(0, 1), QString("ACO"));   // name order
+    ts::typeInto(busca.Edit1, typed);
+    QCOMPARE(busca.Tab.fieldByName("NOME").asString(), name);
+    TS_VERIFY_DOOR(env);
+}
+
+void TstFornecedores::searchHandsBackOnEveryClose_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("enter in the field") << "enter";
+    QTest::newRow("enter in the list") << "listenter";
+    QTest::newRow("double click") << "double";
+    QTest::newRow("close box") << "close";
+}
+
+void TstFornecedores::searchHandsBackOnEveryClose()
+{
+    QFETCH(QString, how);
+    ts::Env env;
+    env.createModules();
+    insere(1, 12, "MARTELOS SA");
+    insere(2, 4, "ACO");
+    CodigoSelecionado = "999";
+    env.door().onModal("FormBuscaFor", [how](QDialog& d) {
+        auto& b = static_cast<TFormBuscaFor&>(d);
+        ts::typeInto(b.Edit1, "MART");
+        if (how == "enter") {
+            QTest::keyClick(b.Edit1, Qt::Key_Return);
+        } else if (how == "listenter") {
+            b.DBGrid1->setFocus();
+            QTest::keyClick(b.DBGrid1, Qt::Key_Return);
+        } else if (how == "double") {
+            const QRect r = b.DBGrid1->visualRect(b.DBGrid1->model()->index(1, 1));
+            QTest::mouseClick(b.DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(b.DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
+        } else {
+            b.close();
+        }
+        QVERIFY(!b.isVisible());
+    });
+    TFormBuscaFor busca;
+    pf::dialogs::showModal(busca);
+    QCOMPARE(CodigoSelecionado, QString("12"));
+    QCOMPARE(env.door().modals, QStringList{"FormBuscaFor"});
+    TS_VERIFY_DOOR(env);
+}
+
+void TstFornecedores::searchOnEmptyRegisterHandsBackEmpty()
+{
+    ts::Env env;
+    env.createModules();
+    CodigoSelecionado = "5";
+    env.door().onModal("FormBuscaFor", [](QDialog&) {});
+    TFormBuscaFor busca;
+    pf::dialogs::showModal(busca);
+    QCOMPARE(CodigoSelecionado, QString());
+    TS_VERIFY_DOOR(env);
+}
+
+void TstFornecedores::localizarShowsChosenSupplier()
+{
+    ts::Env env;
+    env.createModules();
+    insere(1, 3, "TRES");
+    insere(2, 9, "NOVE");
+    insere(3, 5, "CINCO");
+    auto w = abre();
+    env.door().onModal("FormBuscaFor", [](QDialog& d) {
+        auto& b = static_cast<TFormBuscaFor&>(d);
+        ts::typeInto(b.Edit1, "NO");
+        QTest::keyClick(b.Edit1, Qt::Key_Return);
+    });
+    ts::click(w->SpeedButton4);
+    QCOMPARE(CodigoSelecionado, QString("9"));
+    QCOMPARE(w->Edit1->text(), QString("000009"));
+    QCOMPARE(campo(w.get(), "NOME")->text(), QString("NOVE"));
+    TS_VERIFY_DOOR(env);
+}
+
+QTEST_MAIN(TstFornecedores)
+#include "tst_fornecedores.moc"

@@ -1,0 +1,608 @@
+#include "support/TestSupport.h"
+#include "platform/report/Report.h"
+#include "reports/MoldeRelatorio.h"
+#include "reports/UnitImpRap.h"
+#include "reports/UnitRapQui.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using pf::report::ExportFormat;
+using pf::report::PageModel;
+
+// The stock position through its selection window, over a fixture with two named groups and
+// one class without a TIPOS row; the frame kit's shared steps.
+class TstImpRap : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void opensWithDefaults();
+    void groupListVariants();
+    void progressStep_data();
+    void progressStep();
+    void formataTrimsBlanks_data();
+    void formataTrimsBlanks();
+
+    void printsOneLinePerProductAndBatch();
+    void valueBases_data();
+    void valueBases();
+    void signChoices_data();
+    void signChoices();
+    void groupChoice_data();
+    void groupChoice();
+    void secondRunStartsFromZero();
+    void badDateShowsConversionMessage_data();
+    void badDateShowsConversionMessage();
+    void printerWithoutPrinterSaysSo();
+    void groupedQuerySortsNaturalOrder();
+    void exportsOfferedFormats();
+    void pdfAtLetterSize();
+    void longListRepeatsHeaders();
+
+private:
+    std::unique_ptr<ts::Env> m_env;
+};
+
+namespace {
+
+void fixture()
+{
+    ts::exec("UPDATE EMPRESA SET EMPRESA = ?, ENDERECO = ?, CIDADE = ?, ESTADO = ?, CNPJ = ?",
+             {"FERRAGENS TOLVARO LTDA", "RUA DAS FLORES 100", "CAMPINAS", "SP", "12.345.678/0001-90"});
+    ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (1, 12, 'FERRAGENS')");
+    ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (2, 20, 'TINTAS')");
+    struct P {
+        int id;
+        const char *codigo, *nome, *classe;
+        double custo, valor, medio;
+    };
+    const P prods[] = {
+        {1, "000001", "PARAFUSO", "000012", 2, 3, 2.5},
+        {2, "000002", "PREGO", "000012", 1, 1.5, 1.25},
+        {3, "000003", "TINTA AZUL", "000020", 30, 40, 35},
+        {4, "000004", "TINTA BRANCA", "000020", 40, 50, 45},
+        {5, "000005", "AVULSO", "000030", 8, 10, 9},
+    };
+    for (const P& p : prods)
+        ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, CUSTO, VALOR, MEDIO, UNIDADE, IMPFISCAL, NCM) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, 'UN', 'T01', '73181500')",
+                 {p.id, p.codigo, p.nome, p.classe, p.custo, p.valor, p.medio});
+    struct M {
+        const char* codigo;
+        QDate data;
+        double entrada, saida;
+        QVariant lote;
+    };
+    const QVariant nulo;
+    const M movs[] = {
+        {"000001", QDate(2005, 3, 1), 10, 0, "L1"},
+        {"000001", QDate(2010, 5, 2), 0, 3, "L1"},
+        {"000001", QDate(2000, 12, 31), 100, 0, "L1"},   // before 2001: not counted
+        {"000001", QDate(2026, 6, 16), 50, 0, "L1"},     // after the chosen date: not counted
+        {"000001", QDate(2020, 1, 1), 5, 0, "L2"},
+        {"000002", QDate(2021, 1, 1), 4, 0, nulo},       // empty batches: counted under "0"
+        {"000002", QDate(2022, 1, 1), 6, 0, ""},
+        {"000003", QDate(2023, 1, 1), 0, 2, "0"},
+        {"000004", QDate(2023, 1, 1), 1, 0, "0"},
+        {"000004", QDate(2023, 2, 1), 0, 1, "0"},
+        {"000005", QDate(2024, 1, 1), 1, 0, "0"},
+        {"999999", QDate(2024, 1, 1), 7, 0, "0"},        // not a product: left out
+    };
+    int id = 1;
+    for (const M& m : movs)
+        ts::exec("INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, SDATA) VALUES (?, ?, ?, ?, ?, ?)",
+                 {id++, m.codigo, m.data, m.entrada, m.saida, m.lote});
+}
+
+// Runs the report and returns the previewed pages (the preview is closed by the handler).
+PageModel roda(ts::Env& env, TFormImpRap& w)
+{
+    auto model = std::make_shared<PageModel>();
+    env.door().onModal("Preview", [model](QDialog& d) {
+        auto* p = qobject_cast<pf::report::Preview*>(&d);
+        QVERIFY(p);
+        *model = p->model();
+        d.accept();
+    });
+    ts::click(w.BitBtn1);
+    return *model;
+}
+
+// The detail lines (those that start with a product code) of every page.
+QStringList detalhes(const PageModel& m)
+{
+    QStringList out;
+    for (const QString& l : m.allLines())
+        if (l.size() > 6 && l.at(0).isDigit() && l.mid(6, 3) == " | ")
+            out << l;
+    return out;
+}
+
+QString linhaCom(const PageModel& m, const QString& inicio)
+{
+    for (const QString& l : m.allLines())
+        if (l.startsWith(inicio))
+            return l;
+    return QString();
+}
+
+} // namespace
+
+void TstImpRap::init()
+{
+    m_env = std::make_unique<ts::Env>();
+    m_env->createModules();
+    fixture();
+}
+
+void TstImpRap::cleanup()
+{
+    molde::setImpressao(nullptr);
+    m_env.reset();
+}
+
+void TstImpRap::opensWithDefaults()
+{
+    TFormImpRap w;
+    QCOMPARE(w.windowTitle(), QString(".: Estoque  - Impressão Rapida :."));
+    QCOMPARE(w.MaskEdit2->text(), QString("15/06/26"));
+    QStringList itens;
+    for (int i = 0; i < w.ComboBox1->count(); ++i)
+        itens << w.ComboBox1->itemText(i);
+    QCOMPARE(itens, (QStringList{"000000 - Todos", "000012 - FERRAGENS", "000020 - TINTAS"}));
+    QCOMPARE(w.ComboBox1->currentIndex(), 0);
+    QVERIFY(w.ComboBox1->isEditable());
+    QCOMPARE(w.RadioGroup1->title(), QString("| Opção |"));
+    QCOMPARE(w.RadioGroup1->itemText(w.RadioGroup1->itemIndex()), QString("Video/Impressora"));
+    QCOMPARE(w.RadioGroup3->title(), QString("| Usar valores |"));
+    QCOMPARE(w.RadioGroup3->itemText(w.RadioGroup3->itemIndex()), QString("Valor de venda"));
+    QCOMPARE(w.RadioGroup3->itemText(2), QString("Cusro medio"));
+    QCOMPARE(w.RadioGroup4->itemText(w.RadioGroup4->itemIndex()), QString("Todos"));
+    QCOMPARE(w.BitBtn1->text(), QString("&Imprimir"));
+    QCOMPARE(w.BitBtn3->text(), QString("&Retorna"));
+    QCOMPARE(w.BitBtn3->toolTip(), QString("Retornar ao menu principal"));
+    QCOMPARE(w.ProgressBar1->maximum(), 100);
+    QCOMPARE(w.ProgressBar1->value(), 0);
+    QVERIFY(w.TabEmpresa.isActive() && w.QProd.isActive() && w.TabTipos.isActive());
+    // Enter in the date field moves to the print button.
+    ts::showAndActivate(&w);
+    w.MaskEdit2->setFocus();
+    QTest::keyClick(w.MaskEdit2, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.BitBtn1));
+    QVERIFY(m_env->door().modals.isEmpty());
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstImpRap::groupListVariants()
+{
+    pf::Table tipos("TIPOS");
+    tipos.open();
+    QComboBox c;
+    c.addItem("resto");
+    molde::preencheGrupos(&c, tipos, molde::VarianteGrupos::Balancete);
+    QCOMPARE(c.count(), 3);
+    QCOMPARE(c.itemText(0), QString("000000-Todos"));
+    QCOMPARE(c.itemText(1), QString("000012-FERRAGENS"));
+    molde::preencheGrupos(&c, tipos);
+    QCOMPARE(c.itemText(0), QString("000000 - Todos"));
+    QCOMPARE(c.itemText(2), QString("000020 - TINTAS"));
+    QCOMPARE(molde::grupoEscolhido(&c), QString("000000"));
+    QVERIFY(molde::todosOsGrupos(molde::grupoEscolhido(&c)));
+    QCOMPARE(molde::textoDicaImprimir().split('\r'),
+             (QStringList{"Imprimir Relatorio", "Caso haja problema com a impressão",
+                          "talves seja necessario configurar a impressora",
+                          "no menu \"Configuração da impressora\""}));
+    QCOMPARE(molde::textoDicaPeriodo().split('\r').size(), 3);
+}
+
+void TstImpRap::progressStep_data()
+{
+    QTest::addColumn<int>("recNo");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("one row: no move") << 1 << 1 << 7 << 7;
+    QTest::newRow("no rows: no move") << 0 << 0 << 3 << 3;
+    QTest::newRow("first of two") << 1 << 2 << 0 << 100;
+    QTest::newRow("half") << 5 << 11 << 0 << 50;
+    QTest::newRow("one before the end") << 10 << 11 << 0 << 100;
+    QTest::newRow("last: clamped") << 11 << 11 << 0 << 100;
+    QTest::newRow("whole numbers") << 1 << 301 << 0 << 0;
+    QTest::newRow("large cursor") << 1500000 << 2000000 << 0 << 75;
+}
+
+void TstImpRap::progressStep()
+{
+    QFETCH(int, recNo);
+    QFETCH(int, count);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QCOMPARE(molde::passoProgresso(recNo, count, before), after);
+    QProgressBar bar;
+    bar.setRange(0, 100);
+    bar.setValue(before);
+    molde::avancaProgresso(&bar, recNo, count);
+    QCOMPARE(bar.value(), after);
+}
+
+void TstImpRap::formataTrimsBlanks_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("quantity") << "##,##0.0" << 9876.5 << "9.876,5";
+    QTest::newRow("money") << "##,##0.00" << 9876.5 << "9.876,50";
+    QTest::newRow("detail mask") << "####0.00" << 9876.5 << "9876,50";
+    QTest::newRow("negative") << "####0.00" << -2.0 << "-2,00";
+    QTest::newRow("longer than 12") << "##,##0.00" << 1234567890.0 << "1.234.567.890,00";
+}
+
+void TstImpRap::formataTrimsBlanks()
+{
+    QFETCH(QString, mask);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(molde::formata(mask, value), text);
+}
+
+void TstImpRap::printsOneLinePerProductAndBatch()
+{
+    TFormImpRap w;
+    const PageModel m = roda(*m_env, w);
+    QCOMPARE(m_env->door().modals, QStringList{"Preview"});
+    QCOMPARE(m.pageSizeMm, QSizeF(215.9, 279.4));
+    QCOMPARE(m.marginsMm, QMarginsF(10, 10, 10, 20));
+    const QStringList l = m.allLines();
+    QCOMPARE(l.value(0), QString("Controle de Estoque - Estoque "));
+    QVERIFY2(l.contains("EMPRESA | FERRAGENS TOLVARO LTDA | Pagina | 1"), qPrintable(l.join("\n")));
+    QVERIFY2(l.contains("ENDEREÇO | RUA DAS FLORES 100 | DATA | 15/06/26"), qPrintable(l.join("\n")));
+    QVERIFY(l.contains("CIDADE | CAMPINAS | ESTADO | SP"));
+    QVERIFY(l.contains("CNPJ | 12.345.678/0001-90"));
+    QVERIFY(l.contains("CODIGO | Lote | NCM | ICMs | UNID | PRODUTO | ESTOQUE | VENDA | TOTAL"));
+
+    const QStringList esperado{
+        "GRUPO/FAMILIA:  | 000012 | FERRAGENS",
+        "000001 | L1 | 73181500 | T01 | UN | PARAFUSO | 7,00 | 3,00 | 21,00",
+        "000001 | L2 | 73181500 | T01 | UN | PARAFUSO | 5,00 | 3,00 | 15,00",
+        "000002 | 0 | 73181500 | T01 | UN | PREGO | 10,00 | 1,50 | 15,00",
+        "TOTAL  | 22,00 | 51,00",
+        "GRUPO/FAMILIA:  | 000020 | TINTAS",
+        "000003 | 0 | 73181500 | T01 | UN | TINTA AZUL | -2,00 | 40,00 | -80,00",
+        "000004 | 0 | 73181500 | T01 | UN | TINTA BRANCA | 0,00 | 50,00 | 0,00",
+        "TOTAL  | -2,00 | -80,00",
+        "GRUPO/FAMILIA:  | 000030",          // no TIPOS row: an empty name
+        "000005 | 0 | 73181500 | T01 | UN | AVULSO | 1,00 | 10,00 | 10,00",
+        "TOTAL  | 1,00 | 10,00",
+        "TOTAL GERAL | -19,00",
+    };
+    const int inicio = int(l.indexOf(esperado.first()));
+    QVERIFY2(inicio > 0, qPrintable(l.join("\n")));
+    QCOMPARE(l.mid(inicio), esperado);
+
+    // The empty batches were fixed in the database; the window stays open with its rows.
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM ESTFIC WHERE SDATA IS NULL OR SDATA = ''").toInt(), 0);
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM ESTFIC WHERE CODIGO = '000002' AND SDATA = '0'").toInt(), 2);
+    QCOMPARE(w.rela.recordCount(), 6);
+    QVERIFY(w.TabEmpresa.isActive());
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstImpRap::valueBases_data()
+{
+    QTest::addColumn<int>("base");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("custo") << 0 << "CUSTO" << "000001 | L1 | 73181500 | T01 | UN | PARAFUSO | 7,00 | 2,00 | 14,00"
+                           << "TOTAL GERAL | -18,00";
+    QTest::newRow("venda") << 1 << "VENDA" << "000001 | L1 | 73181500 | T01 | UN | PARAFUSO | 7,00 | 3,00 | 21,00"
+                           << "TOTAL GERAL | -19,00";
+    QTest::newRow("medio") << 2 << "Medio" << "000001 | L1 | 73181500 | T01 | UN | PARAFUSO | 7,00 | 2,50 | 17,50"
+                           << "TOTAL GERAL | -18,50";
+}
+
+void TstImpRap::valueBases()
+{
+    QFETCH(int, base);
+    QFETCH(QString, caption);
+    QFETCH(QString, line);
+    QFETCH(QString, total);
+    // With a chosen group too: the bases read the same product values.
+    for (const QString& grupo : {QString("000000 - Todos"), QString("000012 - FERRAGENS")}) {
+        TFormImpRap w;
+        w.ComboBox1->setCurrentText(grupo);
+        ts::click(w.RadioGroup3->button(base));
+        const PageModel m = roda(*m_env, w);
+        const QStringList l = m.allLines();
+        QVERIFY2(l.contains("CODIGO | Lote | NCM | ICMs | UNID | PRODUTO | ESTOQUE | " + caption + " | TOTAL"),
+                 qPrintable(l.join("\n")));
+        QVERIFY2(l.contains(line), qPrintable(l.join("\n")));
+        if (grupo.startsWith("000000"))
+            QCOMPARE(linhaCom(m, "TOTAL GERAL"), total);
+    }
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstImpRap::signChoices_data()
+{
+    QTest::addColumn<int>("sign");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("todos") << 0 << QStringList{"000001 L1", "000001 L2", "000002 0", "000003 0", "000004 0", "000005 0"}
+                           << "TOTAL GERAL | -19,00";
+    QTest::newRow("positivo") << 1 << QStringList{"000001 L1", "000001 L2", "000002 0", "000005 0"}
+                              << "TOTAL GERAL | 61,00";
+    QTest::newRow("negativo") << 2 << QStringList{"000003 0"} << "TOTAL GERAL | -80,00";
+}
+
+void TstImpRap::signChoices()
+{
+    QFETCH(int, sign);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, total);
+    TFormImpRap w;
+    ts::click(w.RadioGroup4->button(sign));
+    const PageModel m = roda(*m_env, w);
+    QStringList got;
+    for (const QString& l : detalhes(m)) {
+        const QStringList c = l.split(" | ");
+        got << c.value(0) + " " + c.value(1);
+    }
+    QCOMPARE(got, rows);
+    QCOMPARE(linhaCom(m, "TOTAL GERAL"), total);
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstImpRap::groupChoice_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("typed 12 selects nothing") << "12" << QStringList{} << "TOTAL GERAL | 0,00";
+    QTest::newRow("000012 - ... selects 12") << "000012 - FERRAGENS" << QStringList{"000001", "000001", "000002"}
+                                             << "TOTAL GERAL | 51,00";
+    QTest::newRow("typed 000020") << "000020" << QStringList{"000003", "000004"} << "TOTAL GERAL | -80,00";
+    QTest::newRow("class without a group") << "000030 qualquer" << QStringList{"000005"} << "TOTAL GERAL | 10,00";
+}
+
+void TstImpRap::groupChoice()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, total);
+    TFormImpRap w;
+    ts::showAndActivate(&w);
+    ts::typeInto(w.ComboBox1->lineEdit(), typed);
+    QCOMPARE(molde::grupoEscolhido(w.ComboBox1), typed.left(6));
+    const PageModel m = roda(*m_env, w);
+    QStringList got;
+    for (const QString& l : detalhes(m))
+        got << l.left(6);
+    QCOMPARE(got, codes);
+    QCOMPARE(linhaCom(m, "TOTAL GERAL"), total);
+    // Nothing selected: one page with the header, the captions and the summary.
+    if (codes.isEmpty()) {
+        QCOMPARE(m.pageCount(), 1);
+        QVERIFY(m.allLines().contains("CODIGO | Lote | NCM | ICMs | UNID | PRODUTO | ESTOQUE | VENDA | TOTAL"));
+        QVERIFY(linhaCom(m, "GRUPO/FAMILIA").isEmpty());
+    }
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstImpRap::secondRunStartsFromZero()
+{
+    TFormImpRap w;
+    const PageModel a = roda(*m_env, w);
+    const PageModel b = roda(*m_env, w);
+    QCOMPARE(linhaCom(b, "TOTAL GERAL"), QString("TOTAL GERAL | -19,00"));
+    QCOMPARE(b.allLines(), a.allLines());
+    QCOMPARE(w.rela.recordCount(), 6);
+    // A movement added between the runs is seen by the next one.
+    ts::exec("INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, SDATA) VALUES (100, '000005', ?, 2, 0, '0')",
+             {QDate(2025, 1, 1)});
+    const PageModel c = roda(*m_env, w);
+    QCOMPARE(linhaCom(c, "TOTAL GERAL"), QString("TOTAL GERAL | 1,00"));
+    QCOMPARE(m_env->door().modals.size(), 3);
+    QCOMPARE(w.ProgressBar1->value(), 100);
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstImpRap::badDateShowsConversionMessage_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no such day") << "31/02/26" << "31/02/26";
+    QTest::newRow("empty") << "" << "  /  /  ";
+    QTest::newRow("half typed") << "1" << "1 /  /  ";
+}
+
+void TstImpRap::badDateShowsConversionMessage()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    TFormImpRap w;
+    ts::showAndActivate(&w);
+    ts::typeInto(w.MaskEdit2, typed);
+    const QString texto = w.MaskEdit2->text();
+    m_env->door().expectMessage("'" + shown + "' is not a valid date");
+    ts::click(w.BitBtn1);
+    QVERIFY(m_env->door().modals.isEmpty());
+    // The empty-batch fix has already run; the window keeps the date as typed.
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM ESTFIC WHERE SDATA IS NULL OR SDATA = ''").toInt(), 0);
+    QCOMPARE(w.MaskEdit2->text(), texto);
+    QCOMPARE(w.rela.recordCount(), 0);
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstImpRap::printerWithoutPrinterSaysSo()
+{
+    bool gerado = false;
+    molde::setImpressao([&](pf::report::Layout& l, QString* erro) {
+        gerado = !detalhes(l.generate()).isEmpty();
+        return pf::report::printModel(l.generate(), erro, QPrinterInfo());
+    });
+    TFormImpRap w;
+    ts::click(w.RadioGroup1->button(molde::SaidaImpressora));
+    m_env->door().expectMessage("Nenhuma impressora instalada.");
+    ts::click(w.BitBtn1);
+    QVERIFY(gerado);
+    QVERIFY(m_env->door().modals.isEmpty());
+    QCOMPARE(m_env->door().messages.value(0).caption, QString("Imprimir"));
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstImpRap::groupedQuerySortsNaturalOrder()
+{
+    // The statement's plan: a sort over the table's natural order, not a walk of an index.
+    const QString isql = QStandardPaths::findExecutable("isql-fb");
+    QVERIFY2(!isql.isEmpty(), "isql-fb is needed to read the plan");
+    QTemporaryDir dir;
+    const QString script = dir.filePath("plan.sql");
+    QFile f(script);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("set planonly on;\n");
+    f.write(TFormImpRap::sqlSomas().toUtf8() + ";\n");
+    f.close();
+    const QString db = m_env->databasePath();
+    pf::Connection::logon().close();
+    QProcess p;
+    p.start(isql, {"-q", db, "-i", script});
+    QVERIFY(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    pf::Connection::logon().reopen();
+    QVERIFY2(out.contains("PLAN SORT (ESTFIC NATURAL)"), qPrintable(out));
+}
+
+void TstImpRap::exportsOfferedFormats()
+{
+    QTemporaryDir dir;
+    TFormImpRap w;
+    w.ComboBox1->setCurrentText("000030");
+    struct Caso {
+        QString file;
+        QByteArray marca;
+    };
+    const QList<Caso> casos{{dir.filePath("pos.txt"), "TOTAL GERAL"}, {dir.filePath("pos.rtf"), "{\\rtf1"},
+                            {dir.filePath("pos.xlsx"), "PK"}};
+    for (const Caso& c : casos) {
+        m_env->door().setSaveFileName(c.file);
+        m_env->door().onModal("Preview", [](QDialog& d) {
+            d.findChild<QPushButton*>("SaveButton")->click();
+            d.accept();
+        });
+        ts::click(w.BitBtn1);
+        QCOMPARE(m_env->door().lastSaveFilter,
+                 pf::report::exportFilter({ExportFormat::Text, ExportFormat::Rtf, ExportFormat::Xlsx, ExportFormat::Pdf}));
+        QFile f(c.file);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(c.file));
+        const QByteArray data = f.readAll();
+        QVERIFY2(c.marca == "TOTAL GERAL" ? data.contains(c.marca) : data.startsWith(c.marca), qPrintable(c.file));
+        if (c.file.endsWith(".txt")) {
+            // A fixed grid: the figures of the total column end in the same character column.
+            const QList<QByteArray> linhas = data.split('\n');
+            int fim = -1;
+            for (const QByteArray& l : linhas) {
+                const QByteArray t = l.trimmed();
+                if (t.startsWith("000005") || t.startsWith("TOTAL GERAL")) {
+                    const int e = int(l.trimmed().size() + l.indexOf(t));
+                    if (fim < 0)
+                        fim = e;
+                    QCOMPARE(e, fim);
+                }
+            }
+            QVERIFY(fim > 0);
+        }
+    }
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstImpRap::pdfAtLetterSize()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("posicao.pdf");
+    TFormImpRap w;
+    m_env->door().setSaveFileName(pdf);
+    m_env->door().onModal("Preview", [](QDialog& d) {
+        d.findChild<QPushButton*>("SaveButton")->click();
+        d.accept();
+    });
+    ts::click(w.BitBtn1);
+    QVERIFY(QFile::exists(pdf));
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY2(text.waitForFinished(30000) && text.exitCode() == 0, "pdftotext is needed");
+    const QString t = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(t.contains("Controle de Estoque - Estoque"), qPrintable(t));
+    QVERIFY(t.contains("TOTAL GERAL"));
+    QVERIFY(t.contains("-19,00"));
+    QVERIFY(t.contains("FERRAGENS TOLVARO LTDA"));
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains("612 x 792 pts (letter)"));
+    const QString keep = qEnvironmentVariable("ESTOQUE_KEEP_PDF");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(pdf, keep);
+    }
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstImpRap::longListRepeatsHeaders()
+{
+    for (int i = 0; i < 150; ++i) {
+        const QString codigo = QString("1%1").arg(i, 5, 10, QChar('0'));
+        ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, VALOR) VALUES (?, ?, ?, '000020', 1)",
+                 {1000 + i, codigo, "ITEM " + codigo});
+        ts::exec("INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, SDATA) VALUES (?, ?, ?, 1, 0, '0')",
+                 {1000 + i, codigo, QDate(2026, 1, 1)});
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("longa.pdf");
+    m_env->door().setSaveFileName(pdf);
+    auto model = std::make_shared<PageModel>();
+    m_env->door().onModal("Preview", [model](QDialog& d) {
+        *model = qobject_cast<pf::report::Preview*>(&d)->model();
+        d.findChild<QPushButton*>("SaveButton")->click();
+        d.accept();
+    });
+    TFormImpRap w;
+    ts::click(w.BitBtn1);
+    const PageModel& m = *model;
+    QVERIFY(m.pageCount() >= 2);
+    for (int p = 0; p < m.pageCount(); ++p) {
+        const QStringList l = m.lines(p);
+        QCOMPARE(l.value(0), QString("Controle de Estoque - Estoque "));
+        QVERIFY(l.contains(QString("EMPRESA | FERRAGENS TOLVARO LTDA | Pagina | %1").arg(p + 1)));
+        QVERIFY(l.contains("CODIGO | Lote | NCM | ICMs | UNID | PRODUTO | ESTOQUE | VENDA | TOTAL"));
+    }
+    QCOMPARE(detalhes(m).size(), 156);
+    QCOMPARE(linhaCom(m, "TOTAL GERAL"), QString("TOTAL GERAL | 131,00"));
+    // The bottom margin is 20 mm: nothing is printed below 259.4 mm.
+    for (const pf::report::Page& pg : m.pages)
+        for (const pf::report::PageItem& it : pg.items)
+            QVERIFY(it.rect.bottom() <= 279.4 - 20 + 0.01 && it.line.y2() <= 279.4 - 20 + 0.01);
+    const QString keep = qEnvironmentVariable("ESTOQUE_KEEP_PDF_LONG");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(pdf, keep);
+    }
+    TS_VERIFY_DOOR(*m_env);
+}
+
+QTEST_MAIN(TstImpRap)
+#include "tst_imprap.moc"
