@@ -9,6 +9,13 @@ install_packages "${BUILD_PACKAGES[@]}"
 BUILD="$ROOT/build"
 build_project "$BUILD" -DESTOQUE_TESTS=OFF
 
+# The embedded engine keeps its lock files in /tmp/firebird, which the server package makes
+# for its own group; a desktop user without access gets a folder of its own.
+if [ ! -w /tmp/firebird ] && [ -e /tmp/firebird ]; then
+  export FIREBIRD_LOCK="${XDG_RUNTIME_DIR:-$HOME/.cache}/estoque-firebird"
+  mkdir -p "$FIREBIRD_LOCK"
+fi
+
 HOME_DIR="${ESTOQUE_HOME:-$HOME/tolvaro/Estoque}"
 mkdir -p "$HOME_DIR"
 DB="$(find "$HOME_DIR" -maxdepth 1 -iname 'VESQDATA.FDB' | head -n 1)"
