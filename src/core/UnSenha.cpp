@@ -5,7 +5,6 @@
 #include "core/UnitLogON.h"
 #include "platform/data/DataSet.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/forms/Forms.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -47,10 +46,6 @@ TFormProtecao::TFormProtecao(QWidget* parent)
     EditNome->setMaxLength(15);
     EditSenha = new QLineEdit(this);
     EditSenha->setObjectName(QStringLiteral("EditSenha"));
-    EditSenha->setEchoMode(QLineEdit::Password);
-    EditSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    pf::forms::upperCase(EditNome);
-    pf::forms::upperCase(EditSenha);
 
     BitBtn4 = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QString(), this);
     BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
@@ -89,13 +84,10 @@ TFormProtecao::TFormProtecao(QWidget* parent)
     lay->addStretch();
     lay->addWidget(Label2, 0, Qt::AlignRight);
 
-    setTabOrder(EditNome, EditSenha);
-    setTabOrder(EditSenha, BitBtn4);
-    setTabOrder(BitBtn4, BitBtn2);
     // Enter: name -> password -> confirm; Enter on the confirm button presses it.
-    pf::forms::setEnterOrder(this, {EditNome, EditSenha}, [this](QWidget* w) -> QWidget* {
-        return w == EditSenha ? static_cast<QWidget*>(BitBtn4) : nullptr;
-    });
+    PreparaCamposDeSenha(this, EditNome, EditSenha, BitBtn4, BitBtn2);
+    // The failed attempts count from the opening of this window.
+    TentativasLogin = 0;
 
     connect(BitBtn4, &QPushButton::clicked, this, &TFormProtecao::BitBtn4Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormProtecao::BitBtn2Click);

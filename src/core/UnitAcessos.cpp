@@ -4,7 +4,6 @@
 #include "core/UnitLogON.h"
 #include "platform/data/DataSet.h"
 #include "platform/dialogs/Dialogs.h"
-#include "platform/forms/Forms.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -29,10 +28,6 @@ TFormAcessos::TFormAcessos(QWidget* parent) : QDialog(parent)
     EditNome->setObjectName(QStringLiteral("EditNome"));
     EditSenha = new QLineEdit(this);
     EditSenha->setObjectName(QStringLiteral("EditSenha"));
-    EditSenha->setEchoMode(QLineEdit::Password);
-    EditSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    pf::forms::upperCase(EditNome);
-    pf::forms::upperCase(EditSenha);
     form->addRow(QStringLiteral("Nome:"), EditNome);
     form->addRow(QStringLiteral("Senha:"), EditSenha);
     lay->addLayout(form);
@@ -46,12 +41,7 @@ TFormAcessos::TFormAcessos(QWidget* parent) : QDialog(parent)
     botoes->addWidget(BitBtn2);
     lay->addLayout(botoes);
 
-    setTabOrder(EditNome, EditSenha);
-    setTabOrder(EditSenha, BitBtn1);
-    setTabOrder(BitBtn1, BitBtn2);
-    pf::forms::setEnterOrder(this, {EditNome, EditSenha}, [this](QWidget* w) -> QWidget* {
-        return w == EditSenha ? static_cast<QWidget*>(BitBtn1) : nullptr;
-    });
+    PreparaCamposDeSenha(this, EditNome, EditSenha, BitBtn1, BitBtn2);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormAcessos::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     EditNome->setFocus();

@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +42,35 @@ template <typename F> void protegido(F&& fn)
         pf::dialogs::showError(e.text());
     }
 }
+
+// A code field that does not read as a number becomes "0"; the rows of sql for the whole number
+// it holds (none for a fraction or a number beyond the integer range).
+QVector<QVector<QVariant>> procuraCodigo(pf::Connection& conn, QLineEdit* e, const QString& sql)
+{
+    const auto n = pf::parseNumber(e->text());
+    if (!n)
+        e->setText(QStringLiteral("0"));
+    const double v = n.value_or(0.0);
+    if (v != std::floor(v) || std::fabs(v) >= 2147483648.0)
+        return {};
+    return pf::selectRows(conn, sql, {int(v)});
+}
+
+// Enter on a focused button presses it, as the buttons of the program's desktop do.
+class EnterPressiona : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k != Qt::Key_Return && k != Qt::Key_Enter)
+            return false;
+        static_cast<QAbstractButton*>(o)->click();
+        return true;
+    }
+};
 
 QLineEdit* campo(QWidget* parent, const char* nome)
 {
@@ -238,6 +268,10 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
                       return nullptr;
                   });
 
+    auto* enterPressiona = new EnterPressiona(this);
+    for (QPushButton* b : {BitBtn1, BitBtn3, BitBtn4, BitBtn5})
+        b->installEventFilter(enterPressiona);
+
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { protegido([this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { protegido([this] { SpeedButton3Click(); }); });
@@ -429,13 +463,7 @@ void TFormMovEst2::ComboBox1Exit()
 
 void TFormMovEst2::Edit7Exit()
 {
-    const auto n = pf::parseNumber(Edit7->text());
-    if (!n)
-        Edit7->setText(QStringLiteral("0"));
-    const double v = n.value_or(0.0);
-    QVector<QVector<QVariant>> r;
-    if (v == std::floor(v) && std::fabs(v) < 2147483648.0)
-        r = pf::selectRows(m_conn, QStringLiteral("select first 1 genero from genero where codigo = ?"), {int(v)});
+    const auto r = procuraCodigo(m_conn, Edit7, QStringLiteral("select first 1 genero from genero where codigo = ?"));
     if (!r.isEmpty())
         Label16->setText(r[0][0].toString());
     else
@@ -449,15 +477,7 @@ void TFormMovEst2::Edit6Enter()
 
 void TFormMovEst2::Edit6Exit()
 {
-    const auto n = pf::parseNumber(Edit6->text());
-    if (!n)
-        Edit6->setText(QStringLiteral("0"));
-    const double v = n.value_or(0.0);
-    bool achou = false;
-    if (v == std::floor(v) && std::fabs(v) < 2147483648.0)
-        achou = !pf::selectRows(m_conn, QStringLiteral("select first 1 codigo from fornecedor where codigo = ?"), {int(v)})
-                     .isEmpty();
-    if (!achou) {
+    if (procuraCodigo(m_conn, Edit6, QStringLiteral("select first 1 codigo from fornecedor where codigo = ?")).isEmpty()) {
         pf::dialogs::showMessage(QStringLiteral("        Fornecedor não Localizado          "));
         QString padrao;
         if (QProd.isActive() && !QProd.isEmpty()) {
@@ -579,6 +599,7 @@ void TFormMovEst2::BitBtn1Click()
         res = Lancamento(m_conn, d);
     } catch (const pf::DbError& e) {
         aplica(CorrigeCampos(d));
+        SpeedButton2->hide();
         pf::dialogs::showError(e.text());
         return;
     }

@@ -1,6 +1,6 @@
 #include "registers/CadastroPessoa.h"
+#include "registers/CadastroComum.h"
 #include "core/Estado.h"
-#include "core/UnitLogON.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/system/Formats.h"
@@ -19,15 +19,6 @@
 #include <cmath>
 
 namespace {
-
-QPushButton* botao(QWidget* parent, const QString& name, const QString& text, const QIcon& icon = {})
-{
-    auto* b = new QPushButton(icon, text, parent);
-    b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // Typed letters become small letters as they are typed; the cursor stays where it was.
 void minusculas(QLineEdit* e)
@@ -66,29 +57,19 @@ TCadastroPessoa::TCadastroPessoa(const CadastroPessoaConfig& config, QWidget* pa
     setObjectName(m_cfg.objectName);
     setWindowTitle(m_cfg.caption);
     Tab.setObjectName(QStringLiteral("Tab"));
-    Tab.setSql(m_cfg.sql);
-    Tab.setUpdateTable(m_cfg.table);
-    Tab.afterInsert = [this](pf::DataSet& ds) {
-        ds.fieldByName(QStringLiteral("ID")).setAsInteger(LOGON->NovoId(m_cfg.generator));
-    };
-    DataSource1.setDataSet(&Tab);
+    cadastro::preparaTabela(Tab, DataSource1, m_cfg.sql, m_cfg.table, m_cfg.generator);
 
     auto* lay = new QVBoxLayout(this);
     auto* barra = new QHBoxLayout;
-    SpeedButtonPrimeiro = botao(this, QStringLiteral("SpeedButtonPrimeiro"), {}, style()->standardIcon(QStyle::SP_MediaSkipBackward));
-    SpeedButtonAnterior = botao(this, QStringLiteral("SpeedButtonAnterior"), {}, style()->standardIcon(QStyle::SP_MediaSeekBackward));
-    SpeedButtonProximo = botao(this, QStringLiteral("SpeedButtonProximo"), {}, style()->standardIcon(QStyle::SP_MediaSeekForward));
-    SpeedButtonUltimo = botao(this, QStringLiteral("SpeedButtonUltimo"), {}, style()->standardIcon(QStyle::SP_MediaSkipForward));
-    SpeedButton1 = botao(this, QStringLiteral("SpeedButton1"), QStringLiteral("Novo"));
-    SpeedButton2 = botao(this, QStringLiteral("SpeedButton2"), QStringLiteral("Alterar"));
-    SpeedButton3 = botao(this, QStringLiteral("SpeedButton3"), QStringLiteral("Excluir"));
-    SpeedButton4 = botao(this, QStringLiteral("SpeedButton4"), QStringLiteral("Localizar"));
-    SpeedButton7 = botao(this, QStringLiteral("SpeedButton7"), QStringLiteral("Retornar"));
+    cadastro::criaSetas(this, barra, SpeedButtonPrimeiro, SpeedButtonAnterior, SpeedButtonProximo, SpeedButtonUltimo);
+    SpeedButton1 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton1"), QStringLiteral("Novo"));
+    SpeedButton2 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton2"), QStringLiteral("Alterar"));
+    SpeedButton3 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton3"), QStringLiteral("Excluir"));
+    SpeedButton4 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton4"), QStringLiteral("Localizar"));
+    SpeedButton7 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton7"), QStringLiteral("Retornar"));
     SpeedButton1->setToolTip(m_cfg.dicaNovo);
     SpeedButton3->setToolTip(m_cfg.dicaExcluir);
     SpeedButton4->setToolTip(m_cfg.dicaLocalizar);
-    for (QPushButton* b : {SpeedButtonPrimeiro, SpeedButtonAnterior, SpeedButtonProximo, SpeedButtonUltimo})
-        barra->addWidget(b);
     barra->addSpacing(12);
     for (QPushButton* b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton7})
         barra->addWidget(b);
@@ -112,9 +93,11 @@ TCadastroPessoa::TCadastroPessoa(const CadastroPessoaConfig& config, QWidget* pa
     }
 
     auto* linhaCodigo = new QHBoxLayout;
-    linhaCodigo->addWidget(new QLabel(QStringLiteral("Codigo"), moldura));
+    auto* rotuloCodigo = new QLabel(QStringLiteral("Codigo"), moldura);
+    linhaCodigo->addWidget(rotuloCodigo);
     Edit1 = new QLineEdit(moldura);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    rotuloCodigo->setBuddy(Edit1);
     Edit1->setToolTip(m_cfg.dicaCodigo);
     linhaCodigo->addWidget(Edit1);
     BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("Procura"), moldura);
@@ -122,9 +105,11 @@ TCadastroPessoa::TCadastroPessoa(const CadastroPessoaConfig& config, QWidget* pa
     linhaCodigo->addWidget(BitBtn2);
     linhaCodigo->addStretch();
     if (!m_cfg.rotuloOperador.isEmpty()) {
-        linhaCodigo->addWidget(new QLabel(m_cfg.rotuloOperador, moldura));
+        auto* rotuloOperador = new QLabel(m_cfg.rotuloOperador, moldura);
+        linhaCodigo->addWidget(rotuloOperador);
         DBText1 = new pf::DBText(moldura);
         DBText1->setObjectName(QStringLiteral("DBText1"));
+        rotuloOperador->setBuddy(DBText1);
         DBText1->bind(&DataSource1, QStringLiteral("OPERADOR"));
         linhaCodigo->addWidget(DBText1);
     }
@@ -140,7 +125,9 @@ TCadastroPessoa::TCadastroPessoa(const CadastroPessoaConfig& config, QWidget* pa
             minusculas(e);
         else
             pf::forms::upperCase(e);
-        grade->addWidget(new QLabel(c.rotulo, moldura), i, 0);
+        auto* rotulo = new QLabel(c.rotulo, moldura);
+        rotulo->setBuddy(e);
+        grade->addWidget(rotulo, i, 0);
         grade->addWidget(e, i, 1);
         DBEdits << e;
     }
@@ -195,15 +182,7 @@ void TCadastroPessoa::FormCreate()
 
 bool TCadastroPessoa::tenta(const std::function<void()>& passo)
 {
-    try {
-        passo();
-        return true;
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    } catch (const pf::EConvertError& e) {
-        pf::dialogs::showError(e.text());
-    }
-    return false;
+    return cadastro::tenta(passo);
 }
 
 void TCadastroPessoa::mostraCodigo()
@@ -406,6 +385,9 @@ void TBuscaPessoa::showEvent(QShowEvent* e)
     if (!Tab.isActive())
         abre();
     QDialog::showEvent(e);
+    // The opening blank is selected, so the first typed letter replaces it.
+    Edit1->setFocus();
+    Edit1->selectAll();
 }
 
 // The first row, in the list's order, whose name begins with the typed text (case-sensitive).

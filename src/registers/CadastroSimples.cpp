@@ -1,5 +1,5 @@
 #include "registers/CadastroSimples.h"
-#include "core/UnitLogON.h"
+#include "registers/CadastroComum.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/system/Formats.h"
@@ -14,41 +14,20 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton* botao(QWidget* parent, const QString& name, const QString& text, const QIcon& icon = {})
-{
-    auto* b = new QPushButton(icon, text, parent);
-    b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 TCadastroSimples::TCadastroSimples(const CadastroSimplesConfig& config, QWidget* parent)
     : QDialog(parent), Tab(pf::Connection::logon(), this), m_cfg(config)
 {
     setObjectName(m_cfg.objectName);
     setWindowTitle(m_cfg.caption);
     Tab.setObjectName(m_cfg.dataSetName);
-    Tab.setSql(m_cfg.sql);
-    Tab.setUpdateTable(m_cfg.table);
-    Tab.afterInsert = [this](pf::DataSet& ds) { TabAfterInsert(ds); };
-    DataSource1.setDataSet(&Tab);
+    cadastro::preparaTabela(Tab, DataSource1, m_cfg.sql, m_cfg.table, m_cfg.generator);
 
     auto* lay = new QVBoxLayout(this);
     auto* barra = new QHBoxLayout;
-    SpeedButtonPrimeiro = botao(this, QStringLiteral("SpeedButtonPrimeiro"), {}, style()->standardIcon(QStyle::SP_MediaSkipBackward));
-    SpeedButtonAnterior = botao(this, QStringLiteral("SpeedButtonAnterior"), {}, style()->standardIcon(QStyle::SP_MediaSeekBackward));
-    SpeedButtonProximo = botao(this, QStringLiteral("SpeedButtonProximo"), {}, style()->standardIcon(QStyle::SP_MediaSeekForward));
-    SpeedButtonUltimo = botao(this, QStringLiteral("SpeedButtonUltimo"), {}, style()->standardIcon(QStyle::SP_MediaSkipForward));
-    SpeedButton1 = botao(this, QStringLiteral("SpeedButton1"), QStringLiteral("Novo"));
-    SpeedButton3 = botao(this, QStringLiteral("SpeedButton3"), QStringLiteral("Excluir"));
-    SpeedButton7 = botao(this, QStringLiteral("SpeedButton7"), QStringLiteral("Retornar"));
-    for (QPushButton* b : {SpeedButtonPrimeiro, SpeedButtonAnterior, SpeedButtonProximo, SpeedButtonUltimo})
-        barra->addWidget(b);
+    cadastro::criaSetas(this, barra, SpeedButtonPrimeiro, SpeedButtonAnterior, SpeedButtonProximo, SpeedButtonUltimo);
+    SpeedButton1 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton1"), QStringLiteral("Novo"));
+    SpeedButton3 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton3"), QStringLiteral("Excluir"));
+    SpeedButton7 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton7"), QStringLiteral("Retornar"));
     barra->addSpacing(12);
     for (QPushButton* b : {SpeedButton1, SpeedButton3, SpeedButton7})
         barra->addWidget(b);
@@ -115,11 +94,6 @@ void TCadastroSimples::FormCreate()
         mostraLinha(m_cfg.codigoComZeros);
 }
 
-void TCadastroSimples::TabAfterInsert(pf::DataSet& ds)
-{
-    ds.fieldByName(QStringLiteral("ID")).setAsInteger(LOGON->NovoId(m_cfg.generator));
-}
-
 QString TCadastroSimples::textoCodigo(qint64 codigo, bool comMascara) const
 {
     return comMascara ? pf::formatMask(QStringLiteral("000000"), double(codigo)) : QString::number(codigo);
@@ -139,17 +113,7 @@ void TCadastroSimples::mostraLinha(bool comMascara)
 
 bool TCadastroSimples::tenta(const std::function<void()>& passo)
 {
-    try {
-        passo();
-        return true;
-    } catch (const pf::DbError& e) {
-        Tab.cancel();
-        pf::dialogs::showError(e.text());
-    } catch (const pf::EConvertError& e) {
-        Tab.cancel();
-        pf::dialogs::showError(e.text());
-    }
-    return false;
+    return cadastro::tenta(passo, [this] { Tab.cancel(); });
 }
 
 // "Novo": the highest code + 1; nothing is written until "Confirme".

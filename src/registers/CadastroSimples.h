@@ -54,7 +54,6 @@ public:
     void SpeedButton3Click();
     void BitBtn1Click();
     void DBGrid1Event();
-    void TabAfterInsert(pf::DataSet& ds);
 
     void done(int r) override;
 

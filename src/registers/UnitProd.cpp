@@ -10,7 +10,6 @@
 #include "registers/ComandosProduto.h"
 #include "registers/UnitLcProd.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -491,10 +490,11 @@ void TFormProd::FormShow()
     Edit1Enter();
 }
 
-void TFormProd::closeEvent(QCloseEvent* e)
+// Every way of closing (close box, "&Retornar", Esc) ends here.
+void TFormProd::done(int r)
 {
     m_fechando = true;
-    QDialog::closeEvent(e);
+    QDialog::done(r);
     TabProd.close();
     TabForProd.close();
     TabEstFic.close();

@@ -25,6 +25,8 @@ public:
     explicit TFormProd(QWidget* parent = nullptr);
     ~TFormProd() override;
 
+    void done(int r) override;
+
     // Datasets.
     pf::Query TabProd;       // the loaded product: one row or none
     pf::Query TabForProd;    // the loaded product's supplier links
@@ -109,7 +111,6 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     void montaJanela();

@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 const QString Entrou = QStringLiteral("Entrou no sistema nessa data e hora ");
@@ -52,6 +54,9 @@ private slots:
     void emptyRightsLogInWithMaskZero();
     void exitButtonEndsWithoutLogRow();
     void fieldsEnterOrderEscAndStars();
+    void tabOrder_data();
+    void tabOrder();
+    void attemptsCountFromWindowOpening();
     void firstAccessHelp_data();
     void firstAccessHelp();
     void authorisationRetriesAndSetsOnlyItsValues();
@@ -277,6 +282,55 @@ void TstLogin::fieldsEnterOrderEscAndStars()
     QTest::keyClick(w.BitBtn4, Qt::Key_Return);
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(logRows(), 1);
+    TS_VERIFY_DOOR(env);
+}
+
+void TstLogin::tabOrder_data()
+{
+    QTest::addColumn<QString>("janela");
+    QTest::newRow("login: name, password, confirm, exit") << "login";
+    QTest::newRow("authorisation: name, password, Ok, Cancela") << "authorisation";
+}
+
+void TstLogin::tabOrder()
+{
+    QFETCH(QString, janela);
+    ts::Env env;
+    env.createModules();
+    std::unique_ptr<QDialog> w;
+    QList<QWidget*> ordem;
+    if (janela == "login") {
+        auto* p = new TFormProtecao;
+        ordem = {p->EditNome, p->EditSenha, p->BitBtn4, p->BitBtn2};
+        w.reset(p);
+    } else {
+        auto* a = new TFormAcessos;
+        ordem = {a->EditNome, a->EditSenha, a->BitBtn1, a->BitBtn2};
+        w.reset(a);
+    }
+    ts::showAndActivate(w.get());
+    ordem.first()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), ordem.first());
+    for (int i = 1; i < ordem.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ordem.at(i));
+    }
+    TS_VERIFY_DOOR(env);
+}
+
+void TstLogin::attemptsCountFromWindowOpening()
+{
+    ts::Env env;
+    env.createModules();
+    TentativasLogin = 3;   // left over from before the window opened
+    TFormProtecao w;
+    QCOMPARE(TentativasLogin, 0);
+    ts::showAndActivate(&w);
+    env.door().expectMessage(Incorreta);
+    typeLogin(w, "TOLVARO", "9999");
+    QVERIFY(!env.door().ended);
+    QCOMPARE(TentativasLogin, 1);
+    QVERIFY(w.isVisible());
     TS_VERIFY_DOOR(env);
 }
 

@@ -109,6 +109,7 @@ private slots:
     void menuAndToolButtons();
     void gates_data();
     void gates();
+    void earlierAuthorisationDoesNotCarryOver();
     void backupMessages_data();
     void backupMessages();
     void closingWritesExitRowAfterReminder_data();
@@ -365,6 +366,10 @@ void TstPrincipal::gates_data()
     QTest::newRow("reset, authoriser lacks bit 1") << "TOLVARO" << "ItemTFormLimpa" << "TFormLimpa" << "MOV" << false;
     QTest::newRow("no gate: log report") << "PROD" << "ItemTFormLogs" << "TFormLogs" << "" << true;
     QTest::newRow("no gate: network set-up") << "MOV" << "ItemTFormSetupRede" << "TFormSetupRede" << "" << true;
+    QTest::newRow("reset, Cancela after a login with bit 1") << "TOLVARO" << "ItemTFormLimpa" << "TFormLimpa" << "cancel" << false;
+    QTest::newRow("mask 0: bit-2 item asks, Cancela") << "ZERO" << "ItemTFormMovEst2" << "TFormMovEst2" << "cancel" << false;
+    QTest::newRow("mask 0: bit-8 button asks, Cancela") << "ZERO" << "SpeedButton6" << "TFormFicMov2" << "cancel" << false;
+    QTest::newRow("mask 0: no gate opens") << "ZERO" << "ItemTFormListGeral" << "TFormListGeral" << "" << true;
 }
 
 void TstPrincipal::gates()
@@ -378,7 +383,9 @@ void TstPrincipal::gates()
     env.createModules();
     addUser("MOV", "M1", "N", 6);
     addUser("PROD", "P1", "N", 1);
-    const QMap<QString, QString> senhas{{"MOV", "M1"}, {"PROD", "P1"}, {"TOLVARO", ts::Env::firstUserPassword()}};
+    addUser("ZERO", "Z1", "N", 0);
+    const QMap<QString, QString> senhas{{"MOV", "M1"}, {"PROD", "P1"}, {"ZERO", "Z1"},
+                                        {"TOLVARO", ts::Env::firstUserPassword()}};
     auto f = started(env, login, senhas[login]);
     QVERIFY(f);
     const int mask = AcessoUsuario;
@@ -411,6 +418,53 @@ void TstPrincipal::gates()
     QCOMPARE(logHistory(), QStringList{Entrou});   // nothing else written
     if (!opens)
         QCOMPARE(env.door().messages.last().icon, QMessageBox::NoIcon);
+    TS_VERIFY_DOOR(env);
+}
+
+void TstPrincipal::earlierAuthorisationDoesNotCarryOver()
+{
+    ts::Env env;
+    env.createModules();
+    addUser("MOV", "M1", "N", 6);
+    addUser("PROD", "P1", "N", 1);
+    auto f = started(env, "MOV", "M1");
+    QVERIFY(f);
+    int opened = 0;
+    f->DefineAbridor("TFormProd", [&opened](QWidget*) { ++opened; });
+    f->DefineAbridor("TFormManSen", [&opened](QWidget*) { ++opened; });
+    auto autoriza = [&env](const QString& nome, const QString& senha) {
+        env.door().onModal("TFormAcessos", [nome, senha](QDialog& d) {
+            auto& w = static_cast<TFormAcessos&>(d);
+            ts::typeInto(w.EditNome, nome);
+            ts::typeInto(w.EditSenha, senha);
+            ts::click(w.BitBtn1);
+        });
+    };
+    auto cancela = [&env] {
+        env.door().onModal("TFormAcessos", [](QDialog& d) { ts::click(static_cast<TFormAcessos&>(d).BitBtn2); });
+    };
+    // Bit gate: PROD authorises once; the next time "Cancela" is refused.
+    autoriza("PROD", "P1");
+    ts::click(f->SpeedButton1);
+    QCOMPARE(opened, 1);
+    QCOMPARE(AcessoAutorizado, 1);
+    cancela();
+    env.door().expectMessage(Negado);
+    ts::click(f->SpeedButton1);
+    QCOMPARE(opened, 1);
+    QCOMPARE(AcessoAutorizado, 0);
+    // Master gate: a master authorises once; the next time "Cancela" is refused.
+    autoriza("TOLVARO", ts::Env::firstUserPassword());
+    f->findChild<QAction*>("ItemTFormManSen")->trigger();
+    QCOMPARE(opened, 2);
+    QCOMPARE(SenhaMaster, QString("S"));
+    cancela();
+    env.door().expectMessage(Negado);
+    f->findChild<QAction*>("ItemTFormManSen")->trigger();
+    QCOMPARE(opened, 2);
+    QCOMPARE(SenhaMaster, QString("N"));
+    QCOMPARE(AcessoUsuario, 6);
+    QCOMPARE(Operador, QString("MOV"));
     TS_VERIFY_DOOR(env);
 }
 

@@ -15,6 +15,8 @@ private slots:
     void averageCost_data();
     void averageCost();
     void entryRowAndLog();
+    void logText_data();
+    void logText();
     void exitRowAndCosts();
     void exitCheck_data();
     void exitCheck();
@@ -166,6 +168,32 @@ void TstLancamento::entryRowAndLog()
     QCOMPARE(logs[0][0].toString(), QString("15/06/26 10:30:15"));
     QCOMPARE(logs[0][1].toString(), QString("Movimentou Produdo Entrada Qt 5 PARAFUSO SEXTAVADO ACO INOX 3/8 X 2 POL").left(40));
     QCOMPARE(logs[0][2].toString(), QString("TOLVARO"));
+}
+
+void TstLancamento::logText_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("q");
+    QTest::addColumn<QString>("log");
+    QTest::newRow("entry of 2,5: cut to 40") << "1" << "2,5" << "Movimentou Produdo Entrada Qt 2,5 PARAFU";
+    QTest::newRow("exit, quantity not a number") << "0" << "X" << "Movimentou Produdo Saida Qt 0 PARAFUSO";
+    QTest::newRow("blank code is an entry") << "" << "1" << "Movimentou Produdo Entrada Qt 1 PARAFUSO";
+    QTest::newRow("code 2 is an entry") << "2" << "3" << "Movimentou Produdo Entrada Qt 3 PARAFUSO";
+}
+
+void TstLancamento::logText()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, q);
+    QFETCH(QString, log);
+    ts::Env env;
+    produto("000012", "PARAFUSO", 2, 2);
+    DadosLancamento d = entrada("000012", q, "1", "0");
+    d.codMovimento = code;
+    d.nomeMostrado = "PARAFUSO";
+    QCOMPARE(Lancamento(env.conn(), d).situacao, ResultadoLancamento::Lancado);
+    QCOMPARE(ts::scalar("SELECT HISTORICO FROM LOGS").toString(), log);
+    QCOMPARE(count("ESTFIC"), 1);
 }
 
 void TstLancamento::exitRowAndCosts()

@@ -253,6 +253,16 @@ void TstMovEst::exitRefusedThenPosted()
     QCOMPARE(f->Edit1->text(), QString("000012"));
     QCOMPARE(f->Edit3->text(), QString("5,001"));
 
+    // An exit whose quantity does not read as a number: the conversion message, nothing written.
+    saida(*f, "12", "ABC");
+    env.door().expectMessage("'ABC' is not a valid floating point value");
+    confirma(*f);
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(count("ESTFIC"), 1);
+    QCOMPARE(count("LOGS"), 0);
+    QCOMPARE(f->Edit1->text(), QString("000012"));
+    QCOMPARE(f->Edit3->text(), QString("ABC"));
+
     // Exactly the stock passes.
     saida(*f, "12", "5");
     confirma(*f);
@@ -641,6 +651,16 @@ void TstMovEst::enterChain()
     }
     QCOMPARE(seen, chain);
     QCOMPARE(count("ESTFIC"), 0);
+    // Enter on "Confirme" posts, and the tail puts the focus back on the product field.
+    QTest::keyClick(f->BitBtn1, Qt::Key_Return);
+    settle();
+    QCOMPARE(ts::scalar(code == "0" ? "SELECT COUNT(*) FROM ESTFIC WHERE SAIDA = 0 AND ENTRADA = 0 AND CCUSTO = 1"
+                                    : "SELECT COUNT(*) FROM ESTFIC WHERE PEDIDO = 45")
+                 .toInt(),
+             1);
+    QCOMPARE(count("LOGS"), 1);
+    QCOMPARE(f->Edit1->text(), QString());
+    QVERIFY(f->Edit1->hasFocus());
     // The quantity and cost fields turn a typed point into a comma.
     ts::typeInto(f->Edit3, "2.5");
     QCOMPARE(f->Edit3->text(), QString("2,5"));

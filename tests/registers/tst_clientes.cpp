@@ -3,6 +3,7 @@
 #include "registers/UnitBusca.h"
 #include "registers/UnitCliente.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,9 @@ class TstClientes : public QObject {
     Q_OBJECT
 private slots:
     void opensOnLowestCodeWithCount();
+    void buttonTexts_data();
+    void buttonTexts();
+    void fieldLabelsInEnterOrder();
     void enterInCodeLooksUpAndGoesToName();
     void newCodeYesCreatesRowAtOnce();
     void newCodeNoEmptiesField();
@@ -23,10 +27,12 @@ private slots:
     void confirmStoresCapitalsAndFoneInFax();
     void excluirAsksAndDeletes_data();
     void excluirAsksAndDeletes();
+    void closingDiscardsUnpostedEdit();
     void failedConfirmKeepsTypedData();
     void failedDeleteKeepsClient();
     void searchMovesInCodeOrder_data();
     void searchMovesInCodeOrder();
+    void searchTypingReplacesOpeningBlank();
     void searchHandsBackOnEveryClose_data();
     void searchHandsBackOnEveryClose();
     void localizarShowsChosenClient();
@@ -79,6 +85,64 @@ void TstClientes::opensOnLowestCodeWithCount()
     ts::click(w->SpeedButtonUltimo);
     QCOMPARE(w->Edit1->text(), QString("000009"));
     QCOMPARE(campo(w.get(), "NOME")->text(), QString("NOVE"));
+    TS_VERIFY_DOOR(env);
+}
+
+void TstClientes::buttonTexts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("Novo") << "SpeedButton1" << "Novo" << "Click aqui para inserir novo cliente";
+    QTest::newRow("Alterar") << "SpeedButton2" << "Alterar" << "";
+    QTest::newRow("Excluir") << "SpeedButton3" << "Excluir" << "Click aqui para deletar o cliente";
+    QTest::newRow("Localizar") << "SpeedButton4" << "Localizar" << "Localiza cliente pelo Nome";
+    QTest::newRow("Retornar") << "SpeedButton7" << "Retornar" << "";
+    QTest::newRow("Procura") << "BitBtn2" << "Procura" << "";
+    QTest::newRow("Confirma") << "BitBtn1" << "Confirma / Alterar" << "Confirma ";
+}
+
+void TstClientes::buttonTexts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, tip);
+    ts::Env env;
+    env.createModules();
+    auto w = abre();
+    auto* b = w->findChild<QPushButton*>(name);
+    QVERIFY2(b, qPrintable(name));
+    QCOMPARE(b->text(), text);
+    QCOMPARE(b->toolTip(), tip);
+    TS_VERIFY_DOOR(env);
+}
+
+// Each bound field under its caption, in the order of the Enter key; "Fone" writes FAX.
+void TstClientes::fieldLabelsInEnterOrder()
+{
+    ts::Env env;
+    env.createModules();
+    insere(1, 4, "QUATRO");
+    auto w = abre();
+    const QList<std::pair<QString, QString>> esperado{
+        {"Cliente", "NOME"}, {"Endereço", "ENDERECO"}, {"Cidade", "CIDADE"}, {"Estado", "ESTADO"},
+        {"CEP", "CEP"}, {"CPF", "CNPJ"}, {"Identitade", "ESTADUAL"}, {"Fone", "FAX"}};
+    QCOMPARE(w->DBEdits.size(), esperado.size());
+    QHash<QWidget*, QString> rotulos;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->buddy())
+            rotulos[l->buddy()] = l->text();
+    QCOMPARE(rotulos.value(w->Edit1), QString("Codigo"));
+    QCOMPARE(w->Edit1->toolTip(), QString("Digite o Codigo  e tecle ENTER, para cadastrar cliente tecle en NOVO"));
+    for (int i = 0; i < esperado.size(); ++i) {
+        pf::DBEdit* e = w->DBEdits[i];
+        QCOMPARE(rotulos.value(e), esperado[i].first);
+        QCOMPARE(e->dataField(), esperado[i].second);
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), i + 1 < esperado.size() ? static_cast<QWidget*>(w->DBEdits[i + 1])
+                                                                       : static_cast<QWidget*>(w->BitBtn1));
+    }
     TS_VERIFY_DOOR(env);
 }
 
@@ -235,6 +299,21 @@ void TstClientes::excluirAsksAndDeletes()
         QCOMPARE(QApplication::focusWidget(), w->Edit1);
 }
 
+// Leaving by "Retornar" closes the dataset without posting what was typed.
+void TstClientes::closingDiscardsUnpostedEdit()
+{
+    ts::Env env;
+    env.createModules();
+    insere(1, 4, "QUATRO");
+    auto w = abre();
+    ts::typeInto(campo(w.get(), "NOME"), "outro");
+    ts::click(w->SpeedButton7);
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->Tab.isActive());
+    QCOMPARE(ts::scalar("SELECT NOME FROM CLIENTES WHERE ID = 1").toString(), QString("QUATRO"));
+    TS_VERIFY_DOOR(env);
+}
+
 void TstClientes::failedConfirmKeepsTypedData()
 {
     ts::Env env;
@@ -296,6 +375,31 @@ void TstClientes::searchMovesInCodeOrder()
     QCOMPARE(busca.DBGrid1->cellText(0, 0), QString("1"));   // code order
     ts::typeInto(busca.Edit1, typed);
     QCOMPARE(busca.Tab.fieldByName("CODIGO").asInteger(), code);
+    TS_VERIFY_DOOR(env);
+}
+
+// What the user does: the window opens with one blank in the field, and typing replaces it.
+void TstClientes::searchTypingReplacesOpeningBlank()
+{
+    ts::Env env;
+    env.createModules();
+    insere(1, 7, "SILVANA");
+    insere(2, 3, "SILVA JOSE");
+    insere(3, 1, "ABEL");
+    TFormBusca busca;
+    ts::showAndActivate(&busca);
+    QCOMPARE(QApplication::focusWidget(), busca.Edit1);
+    QTest::keyClicks(busca.Edit1, "sil");
+    QCOMPARE(busca.Edit1->text(), QString("SIL"));
+    QCOMPARE(busca.Tab.fieldByName("CODIGO").asInteger(), 3);
+    // A double click in the list does not close the client search.
+    const QRect r = busca.DBGrid1->visualRect(busca.DBGrid1->model()->index(2, 1));
+    QTest::mouseDClick(busca.DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
+    QVERIFY(busca.isVisible());
+    QCOMPARE(busca.Tab.fieldByName("CODIGO").asInteger(), 7);
+    QTest::keyClick(busca.Edit1, Qt::Key_Return);
+    QVERIFY(!busca.isVisible());
+    QCOMPARE(CodigoSelecionado, QString("7"));
     TS_VERIFY_DOOR(env);
 }
 

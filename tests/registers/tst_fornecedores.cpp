@@ -3,6 +3,9 @@
 #include "registers/UnitBuscaFor.h"
 #include "registers/Unitforne.h"
 
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -13,6 +16,9 @@ class TstFornecedores : public QObject {
     Q_OBJECT
 private slots:
     void opensOnLowestCode();
+    void buttonTexts_data();
+    void buttonTexts();
+    void fieldLabelsInEnterOrder();
     void novoProposesNextCode_data();
     void novoProposesNextCode();
     void leavingCodeShowsSupplier();
@@ -23,10 +29,12 @@ private slots:
     void confirmStoresTypedFields();
     void excluirAsksAndDeletes_data();
     void excluirAsksAndDeletes();
+    void closingDiscardsUnpostedEdit();
     void failedConfirmKeepsTypedData();
     void failedCreateShowsMessage();
     void searchMovesInNameOrder_data();
     void searchMovesInNameOrder();
+    void searchTypingReplacesOpeningBlank();
     void searchHandsBackOnEveryClose_data();
     void searchHandsBackOnEveryClose();
     void searchOnEmptyRegisterHandsBackEmpty();
@@ -83,6 +91,70 @@ void TstFornecedores::opensOnLowestCode()
     QCOMPARE(campo(w.get(), "NOME")->text(), QString("SETE"));
     ts::click(w->SpeedButtonPrimeiro);
     QCOMPARE(w->Edit1->text(), QString("000003"));
+    TS_VERIFY_DOOR(env);
+}
+
+void TstFornecedores::buttonTexts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Novo") << "SpeedButton1" << "Novo";
+    QTest::newRow("Alterar") << "SpeedButton2" << "Alterar";
+    QTest::newRow("Excluir") << "SpeedButton3" << "Excluir";
+    QTest::newRow("Localizar") << "SpeedButton4" << "Localizar";
+    QTest::newRow("Retornar") << "SpeedButton7" << "Retornar";
+    QTest::newRow("Procura") << "BitBtn2" << "Procura";
+    QTest::newRow("Confirme") << "BitBtn1" << "Confirme";
+}
+
+void TstFornecedores::buttonTexts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    ts::Env env;
+    env.createModules();
+    auto w = abre();
+    auto* b = w->findChild<QPushButton*>(name);
+    QVERIFY2(b, qPrintable(name));
+    QCOMPARE(b->text(), text);
+    TS_VERIFY_DOOR(env);
+}
+
+// Each bound field under its caption inside "Faturamento", in the order of the Enter key.
+void TstFornecedores::fieldLabelsInEnterOrder()
+{
+    ts::Env env;
+    env.createModules();
+    insere(1, 3, "TRES");
+    auto w = abre();
+    const QList<std::pair<QString, QString>> esperado{
+        {"Fornecedor", "NOME"}, {"Endereço", "ENDERECO"}, {"Cidade", "CIDADE"}, {"Estado", "ESTADO"},
+        {"CEP", "CEP"}, {"CNPJ/CPF", "CNPJ"}, {"I Estadual/Identidade", "ESTADUAL"}, {"Telefone", "FONE"},
+        {"Fax", "FAX"}, {"Email", "EMAIL"}, {"homepage", "PAGINA"}, {"Contato", "CONTATO"}};
+    auto* grupo = w->findChild<QGroupBox*>("GroupBox1");
+    QVERIFY(grupo);
+    QCOMPARE(grupo->title(), QString("Faturamento"));
+    QHash<QWidget*, QString> rotulos;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->buddy())
+            rotulos[l->buddy()] = l->text();
+    QCOMPARE(rotulos.value(w->Edit1), QString("Codigo"));
+    QCOMPARE(rotulos.value(w->DBText1), QString("Ultima Alteração feita por"));
+    QVERIFY(grupo->isAncestorOf(w->Edit1));
+    w->Edit1->setFocus();
+    QTest::keyClick(w->Edit1, Qt::Key_Return);   // the code field goes to the name field
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBEdits.value(0)));
+    QCOMPARE(w->DBEdits.size(), esperado.size());
+    for (int i = 0; i < esperado.size(); ++i) {
+        pf::DBEdit* e = w->DBEdits[i];
+        QCOMPARE(rotulos.value(e), esperado[i].first);
+        QCOMPARE(e->dataField(), esperado[i].second);
+        QVERIFY(grupo->isAncestorOf(e));
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), i + 1 < esperado.size() ? static_cast<QWidget*>(w->DBEdits[i + 1])
+                                                                       : static_cast<QWidget*>(w->BitBtn1));
+    }
     TS_VERIFY_DOOR(env);
 }
 
@@ -246,6 +318,21 @@ void TstFornecedores::excluirAsksAndDeletes()
     QCOMPARE(ts::scalar("SELECT COUNT(*) FROM FORNEPROD").toInt(), 1);   // links stay
 }
 
+// Closing the window closes the dataset without posting what was typed.
+void TstFornecedores::closingDiscardsUnpostedEdit()
+{
+    ts::Env env;
+    env.createModules();
+    insere(1, 3, "TRES");
+    auto w = abre();
+    ts::typeInto(campo(w.get(), "NOME"), "outro");
+    QCOMPARE(w->Tab.state(), pf::DataSet::State::Edit);
+    w->close();
+    QVERIFY(!w->Tab.isActive());
+    QCOMPARE(ts::scalar("SELECT NOME FROM FORNECEDOR WHERE ID = 1").toString(), QString("TRES"));
+    TS_VERIFY_DOOR(env);
+}
+
 void TstFornecedores::failedConfirmKeepsTypedData()
 {
     ts::Env env;
@@ -309,6 +396,26 @@ void TstFornecedores::searchMovesInNameOrder()
     QCOMPARE(busca.DBGrid1->cellText(0, 1), QString("ACO"));   // name order
     ts::typeInto(busca.Edit1, typed);
     QCOMPARE(busca.Tab.fieldByName("NOME").asString(), name);
+    TS_VERIFY_DOOR(env);
+}
+
+// What the user does: the window opens with one blank in the field, and typing replaces it.
+void TstFornecedores::searchTypingReplacesOpeningBlank()
+{
+    ts::Env env;
+    env.createModules();
+    insere(1, 1, "MARTELOS SA");
+    insere(2, 2, "ZINCO");
+    insere(3, 3, "MADEIRAS ALFA");
+    TFormBuscaFor busca;
+    ts::showAndActivate(&busca);
+    QCOMPARE(QApplication::focusWidget(), busca.Edit1);
+    QTest::keyClicks(busca.Edit1, "mar");
+    QCOMPARE(busca.Edit1->text(), QString("MAR"));
+    QCOMPARE(busca.Tab.fieldByName("CODIGO").asInteger(), 1);
+    QTest::keyClick(busca.Edit1, Qt::Key_Return);
+    QVERIFY(!busca.isVisible());
+    QCOMPARE(CodigoSelecionado, QString("1"));
     TS_VERIFY_DOOR(env);
 }
 

@@ -37,6 +37,7 @@ private slots:
     void initialStockDateRemembered();
     void initialStockInvalidDateRefused();
     void initialStockFaultLeavesNothing();
+    void initialStockProductFaultLeavesNothing();
     void deleteRemovesMovementsAndProductOnly();
     void deleteAnsweredNoKeepsAll();
     void deleteFaultLeavesAll_data();
@@ -49,6 +50,9 @@ private slots:
     void productListLoadsRow();
     void cloneCopiesListedColumns();
     void cloneNeedsStoredCode();
+    void cloneEmptySourceValueKeepsColumn_data();
+    void cloneEmptySourceValueKeepsColumn();
+    void escapeClosesWithoutLookup();
     void numbering_data();
     void numbering();
     void supplierGridTakesSupplier();
@@ -502,6 +506,39 @@ void TstProdutos::initialStockFaultLeavesNothing()
     QCOMPARE(ts::scalar("SELECT COUNT(*) FROM ESTFIC").toInt(), 0);
 }
 
+void TstProdutos::initialStockProductFaultLeavesNothing()
+{
+    ts::Env env;
+    env.createModules();
+    Janela j;
+    env.door().expectMessage("Produto nao Localizado, Cadastra?", QMessageBox::Yes);
+    j.codigo("5");
+    falha("PRODUTOS", "BEFORE UPDATE");
+    j.digita(j->DBEdit2, "ARRUELA");
+    env.door().onModal("FormEstIni", estoqueInicial("5"));
+    ts::click(j->BitBtn1);
+    env.door().messages.removeFirst();   // the creation question
+    // The initial stock's write and then the confirmation's post are refused, each with its message.
+    QCOMPARE(soErrosDoBanco(env, 2), QString());
+    QCOMPARE(env.door().modals.size(), 1);
+    QVERIFY(campo("ESTGERAL", "000005").isNull());
+    QVERIFY(campo("NOME", "000005").isNull());
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM ESTFIC").toInt(), 0);
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM LOGS WHERE HISTORICO = 'Alt/Cad Produto ARRUELA'").toInt(), 1);
+    // What was typed stays in the window, still new: the next confirmation asks again.
+    QCOMPARE(j->DBEdit2->text(), QString("ARRUELA"));
+    QCOMPARE(ProdutoNovo, QString("S"));
+    ts::exec("DROP TRIGGER T_FALHA");
+    env.door().failures.clear();
+    env.door().messages.clear();
+    env.door().onModal("FormEstIni", estoqueInicial("5"));
+    ts::click(j->BitBtn1);
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(campo("ESTGERAL", "000005").toDouble(), 5.0);
+    QCOMPARE(campo("NOME", "000005").toString(), QString("ARRUELA"));
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM ESTFIC").toInt(), 1);
+}
+
 void TstProdutos::deleteRemovesMovementsAndProductOnly()
 {
     ts::Env env;
@@ -772,6 +809,62 @@ void TstProdutos::cloneNeedsStoredCode()
     TS_VERIFY_DOOR(env);
     QVERIFY(campo("NOME", "000020").isNull());
     QVERIFY(j->DBEdit2->text().isEmpty());
+}
+
+void TstProdutos::cloneEmptySourceValueKeepsColumn_data()
+{
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QVariant>("esperado");
+    QTest::newRow("CUSTO") << "CUSTO" << "3,5" << QVariant(3.5);
+    QTest::newRow("VALOR") << "VALOR" << "7" << QVariant(7.0);
+    QTest::newRow("VALIDADE") << "VALIDADE" << "311227" << QVariant(QDate(2027, 12, 31));
+}
+
+// A value of the source that does not convert back (an empty one) leaves the column as typed.
+void TstProdutos::cloneEmptySourceValueKeepsColumn()
+{
+    QFETCH(QString, coluna);
+    QFETCH(QString, digitado);
+    QFETCH(QVariant, esperado);
+    ts::Env env;
+    env.createModules();
+    produto(1, "000012", "FONTE", {{"UNIDADE", "KG"}});
+    Janela j;
+    env.door().expectMessage("Produto nao Localizado, Cadastra?", QMessageBox::Yes);
+    j.codigo("20");
+    const QMap<QString, QWidget*> campos{{"CUSTO", j->DBEdit9}, {"VALOR", j->DBEdit8}, {"VALIDADE", j->DBEdit19}};
+    j.digita(campos.value(coluna), digitado);
+    env.door().onModal("InputBox", [](QDialog& d) {
+        static_cast<QInputDialog&>(d).setTextValue("000012");
+        static_cast<QInputDialog&>(d).accept();
+    });
+    ts::click(j->BitBtn5);
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(campo("NOME", "000020").toString(), QString("FONTE"));
+    QCOMPARE(campo("UNIDADE", "000020").toString(), QString("KG"));
+    const QVariant v = campo(coluna, "000020");
+    if (esperado.typeId() == QMetaType::QDate)
+        QCOMPARE(v.toDate(), esperado.toDate());
+    else
+        QCOMPARE(v.toDouble(), esperado.toDouble());
+}
+
+// Esc closes the window like its close box: a typed code is not looked up.
+void TstProdutos::escapeClosesWithoutLookup()
+{
+    ts::Env env;
+    env.createModules();
+    produto(1, "000012", "PARAFUSO");
+    Janela j;
+    ts::typeInto(j->Edit1, "99");
+    QTest::keyClick(j->Edit1, Qt::Key_Escape);
+    QApplication::processEvents();
+    TS_VERIFY_DOOR(env);
+    QVERIFY(!j->isVisible());
+    QVERIFY(!j->TabProd.isActive());
+    QVERIFY(!j->GridProduto.isActive());
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM PRODUTOS").toInt(), 1);
 }
 
 void TstProdutos::numbering_data()

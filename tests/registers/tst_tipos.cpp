@@ -3,6 +3,7 @@
 #include "registers/UnitTipos.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -103,6 +104,12 @@ void TstTipos::opensOnLowestCodeAndNavigates()
     auto w = abre(kind);
     QCOMPARE(w->windowTitle(), caption);
     QCOMPARE(w->GroupBox1->title(), QString("| Grupos / Famílias |"));
+    QCOMPARE(w->Label1->text(), QString("Codigo"));
+    QCOMPARE(w->Label2->text(), QString("SubIten"));
+    QCOMPARE(w->SpeedButton1->text(), QString("Novo"));
+    QCOMPARE(w->SpeedButton3->text(), QString("Excluir"));
+    QCOMPARE(w->SpeedButton7->text(), QString("Retornar"));
+    QCOMPARE(w->BitBtn1->text(), QString("Confirme"));
     QCOMPARE(w->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QString("CODIGO"));
     QCOMPARE(w->DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), nameTitle);
     QCOMPARE(w->Edit1->text(), first);

@@ -7,7 +7,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QProgressBar>
@@ -15,6 +18,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
@@ -45,9 +49,13 @@ private slots:
     void groupChoice_data();
     void groupChoice();
     void secondRunStartsFromZero();
+    void oneRowRunLeavesBarStill();
     void badDateShowsConversionMessage_data();
     void badDateShowsConversionMessage();
+    void printerWithoutPrinterSaysSo_data();
     void printerWithoutPrinterSaysSo();
+    void previewOpensAndCloses();
+    void xlsxHoldsFiguresAsNumbers();
     void groupedQuerySortsNaturalOrder();
     void exportsOfferedFormats();
     void pdfAtLetterSize();
@@ -138,6 +146,54 @@ QString linhaCom(const PageModel& m, const QString& inicio)
         if (l.startsWith(inicio))
             return l;
     return QString();
+}
+
+// A cell of a saved spreadsheet: its column letters, whether it holds a number, and its text
+// (the shared string, or the number as written).
+struct Celula {
+    QString coluna;
+    bool numero = false;
+    QString texto;
+};
+
+QByteArray descompacta(const QString& arquivo, const QString& membro)
+{
+    QProcess p;
+    p.start("unzip", {"-p", arquivo, membro});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QByteArray();
+    return p.readAllStandardOutput();
+}
+
+// The sheet's rows in order, each the list of its cells.
+QList<QList<Celula>> planilha(const QString& arquivo)
+{
+    QStringList textos;
+    QXmlStreamReader ss(descompacta(arquivo, "xl/sharedStrings.xml"));
+    while (!ss.atEnd())
+        if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"t")
+            textos << ss.readElementText();
+    QList<QList<Celula>> linhas;
+    QXmlStreamReader x(descompacta(arquivo, "xl/worksheets/sheet1.xml"));
+    Celula c;
+    QString tipo;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (x.name() == u"row") {
+            linhas.append(QList<Celula>());
+        } else if (x.name() == u"c") {
+            c = Celula{};
+            c.coluna = x.attributes().value("r").toString().remove(QRegularExpression("\\d+"));
+            tipo = x.attributes().value("t").toString();
+        } else if (x.name() == u"v" && !linhas.isEmpty()) {
+            const QString v = x.readElementText();
+            c.numero = tipo.isEmpty();
+            c.texto = tipo == "s" ? textos.value(v.toInt()) : v;
+            linhas.last().append(c);
+        }
+    }
+    return linhas;
 }
 
 } // namespace
@@ -421,6 +477,17 @@ void TstImpRap::secondRunStartsFromZero()
     TS_VERIFY_DOOR(*m_env);
 }
 
+void TstImpRap::oneRowRunLeavesBarStill()
+{
+    ts::exec("DELETE FROM ESTFIC WHERE CODIGO <> '000005'");
+    TFormImpRap w;
+    const PageModel m = roda(*m_env, w);
+    QCOMPARE(detalhes(m), QStringList{"000005 | 0 | 73181500 | T01 | UN | AVULSO | 1,00 | 10,00 | 10,00"});
+    QCOMPARE(linhaCom(m, "TOTAL GERAL"), QString("TOTAL GERAL | 10,00"));
+    QCOMPARE(w.ProgressBar1->value(), 0);
+    TS_VERIFY_DOOR(*m_env);
+}
+
 void TstImpRap::badDateShowsConversionMessage_data()
 {
     QTest::addColumn<QString>("typed");
@@ -448,20 +515,167 @@ void TstImpRap::badDateShowsConversionMessage()
     TS_VERIFY_DOOR(*m_env);
 }
 
+void TstImpRap::printerWithoutPrinterSaysSo_data()
+{
+    QTest::addColumn<bool>("sistema");
+    QTest::newRow("a printer that is not there") << false;
+    QTest::newRow("the system's default printer (none here)") << true;
+}
+
 void TstImpRap::printerWithoutPrinterSaysSo()
 {
+    QFETCH(bool, sistema);
     bool gerado = false;
-    molde::setImpressao([&](pf::report::Layout& l, QString* erro) {
-        gerado = !detalhes(l.generate()).isEmpty();
-        return pf::report::printModel(l.generate(), erro, QPrinterInfo());
-    });
+    if (sistema) {
+        // The program's own path to the default printer; this machine must have none.
+        QVERIFY2(QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinters().isEmpty(),
+                 "this test needs a machine without printers");
+    } else {
+        molde::setImpressao([&](pf::report::Layout& l, QString* erro) {
+            gerado = !detalhes(l.generate()).isEmpty();
+            return pf::report::printModel(l.generate(), erro, QPrinterInfo());
+        });
+    }
     TFormImpRap w;
     ts::click(w.RadioGroup1->button(molde::SaidaImpressora));
     m_env->door().expectMessage("Nenhuma impressora instalada.");
     ts::click(w.BitBtn1);
-    QVERIFY(gerado);
+    QVERIFY(gerado || sistema);
+    // No preview, the failure shown as a warning, and the window still open with its rows.
     QVERIFY(m_env->door().modals.isEmpty());
+    QCOMPARE(m_env->door().messages.size(), 1);
     QCOMPARE(m_env->door().messages.value(0).caption, QString("Imprimir"));
+    QCOMPARE(m_env->door().messages.value(0).icon, QMessageBox::Warning);
+    QCOMPARE(w.rela.recordCount(), 6);
+    QVERIFY(w.TabEmpresa.isActive() && w.QProd.isActive());
+    QVERIFY(!FormRapQui);
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstImpRap::previewOpensAndCloses()
+{
+    TFormImpRap w;
+    ts::showAndActivate(&w);
+    bool visto = false;
+    m_env->door().onModal("Preview", [&](QDialog& d) {
+        visto = true;
+        auto* p = qobject_cast<pf::report::Preview*>(&d);
+        QVERIFY(p);
+        QVERIFY(d.isVisible());
+        QVERIFY(d.windowState() & Qt::WindowMaximized);
+        // The layout and the selection window's rows are alive behind the preview.
+        QVERIFY(FormRapQui);
+        QCOMPARE(w.rela.recordCount(), 6);
+        QVERIFY(w.isVisible());
+        // Zoomed to the page width, on the first of its pages.
+        auto* area = d.findChild<QScrollArea*>("PageArea");
+        auto* view = d.findChild<QLabel*>("PageView");
+        QVERIFY(area && view);
+        QApplication::processEvents();
+        const int largura = int(view->pixmap().width() / view->pixmap().devicePixelRatio());
+        QVERIFY2(std::abs(largura - (area->viewport()->width() - 24)) <= 2, qPrintable(QString::number(largura)));
+        auto* pagina = d.findChild<QLabel*>("PageLabel");
+        QCOMPARE(pagina->text(), QString("Página 1 de 1"));
+        // The tool bar fits the screen: the page text is not cut.
+        QVERIFY2(pagina->width() >= pagina->fontMetrics().horizontalAdvance(pagina->text()),
+                 qPrintable(QString::number(pagina->width())));
+        QVERIFY(d.findChild<QPushButton*>("SaveButton")->isVisible());
+        QVERIFY(d.findChild<QPushButton*>("PrintButton")->isVisible());
+        // ESTOQUE_KEEP_DIR keeps both windows as images for a look by eye.
+        const QString keep = qEnvironmentVariable("ESTOQUE_KEEP_DIR");
+        if (!keep.isEmpty()) {
+            QVERIFY(w.grab().save(keep + "/imprap.png"));
+            QVERIFY(d.grab().save(keep + "/imprap-preview.png"));
+        }
+        d.findChild<QPushButton*>("CloseButton")->click();
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    });
+    ts::click(w.BitBtn1);
+    QVERIFY(visto);
+    QCOMPARE(m_env->door().modals, QStringList{"Preview"});
+    // Closed: the layout is freed; the selection window stays open for another run.
+    QVERIFY(!FormRapQui);
+    QVERIFY(w.isVisible());
+    QVERIFY(w.TabEmpresa.isActive() && w.TabTipos.isActive() && w.QProd.isActive());
+    QVERIFY(w.BitBtn1->isEnabled());
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstImpRap::xlsxHoldsFiguresAsNumbers()
+{
+    QVERIFY2(!QStandardPaths::findExecutable("unzip").isEmpty(), "unzip is needed to read the spreadsheet");
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("posicao.xlsx");
+    m_env->door().setSaveFileName(arquivo);
+    m_env->door().onModal("Preview", [](QDialog& d) {
+        d.findChild<QPushButton*>("SaveButton")->click();
+        d.accept();
+    });
+    TFormImpRap w;
+    ts::click(w.BitBtn1);
+    const QList<QList<Celula>> linhas = planilha(arquivo);
+    QVERIFY2(!linhas.isEmpty(), "the spreadsheet has no rows");
+
+    // The figures of a row (numeric cells, as numbers) and its texts (string cells).
+    auto numeros = [](const QList<Celula>& l) {
+        QStringList out;
+        for (const Celula& c : l)
+            if (c.numero)
+                out << c.texto;
+        return out;
+    };
+    auto textos = [](const QList<Celula>& l) {
+        QStringList out;
+        for (const Celula& c : l)
+            if (!c.numero)
+                out << c.texto;
+        return out;
+    };
+    auto linha = [&](const QStringList& inicio) -> QList<Celula> {
+        for (const QList<Celula>& l : linhas)
+            if (textos(l).mid(0, inicio.size()) == inicio)
+                return l;
+        return {};
+    };
+    struct Caso {
+        QStringList textos;
+        QStringList numeros;
+    };
+    const QList<Caso> casos{
+        {{"000001", "L1", "73181500", "T01", "UN", "PARAFUSO"}, {"7", "3", "21"}},
+        {{"000002", "0", "73181500", "T01", "UN", "PREGO"}, {"10", "1.5", "15"}},
+        {{"000003", "0", "73181500", "T01", "UN", "TINTA AZUL"}, {"-2", "40", "-80"}},
+        {{"000004", "0", "73181500", "T01", "UN", "TINTA BRANCA"}, {"0", "50", "0"}},
+        {{"TOTAL GERAL"}, {"-19"}},
+    };
+    QString colunaTotal;
+    for (const Caso& c : casos) {
+        const QList<Celula> l = linha(c.textos);
+        QVERIFY2(!l.isEmpty(), qPrintable(c.textos.join(" ")));
+        QCOMPARE(textos(l), c.textos);
+        QCOMPARE(numeros(l), c.numeros);
+        // The line totals and the grand total stand in one column.
+        if (colunaTotal.isEmpty())
+            colunaTotal = l.last().coluna;
+        QCOMPARE(l.last().coluna, colunaTotal);
+    }
+    // Group footers: the quantity and value totals as numbers.
+    QStringList rodapes;
+    for (const QList<Celula>& l : linhas)
+        if (textos(l) == QStringList{"TOTAL "})
+            rodapes << numeros(l).join(" ");
+    QCOMPARE(rodapes, (QStringList{"22 51", "-2 -80", "1 10"}));
+    // No figure was written as text; codes and the date stay texts.
+    const QRegularExpression figuraComoTexto("^-?[\\d.]+,\\d\\d$");
+    for (const QList<Celula>& l : linhas)
+        for (const QString& t : textos(l))
+            QVERIFY2(!figuraComoTexto.match(t).hasMatch(), qPrintable(t));
+    QVERIFY(textos(linha({"ENDEREÇO"})).contains("15/06/26"));
+    // The masks travel as the cells' number formats.
+    const QString estilos = QString::fromUtf8(descompacta(arquivo, "xl/styles.xml"));
+    QVERIFY(estilos.contains("formatCode=\"####0.00\""));
+    QVERIFY(estilos.contains("formatCode=\"##,##0.00\""));
     TS_VERIFY_DOOR(*m_env);
 }
 

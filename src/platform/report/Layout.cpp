@@ -109,29 +109,17 @@ Item* Band::add(ItemKind kind, double x, double y, double w, double h)
 
 Item* Band::addText(double x, double y, const QString& text, const Font& font, Align align, double width)
 {
-    Item* it = add(ItemKind::Text, x, y, width, 0);
-    it->text = text;
-    it->font = font;
-    it->align = align;
-    return it;
+    return &add(ItemKind::Text, x, y, width, 0)->setText(text).setFont(font).setAlign(align);
 }
 
 Item* Band::addField(double x, double y, double width, const QString& field, const Font& font, Align align)
 {
-    Item* it = add(ItemKind::Field, x, y, width, 0);
-    it->field = field;
-    it->font = font;
-    it->align = align;
-    return it;
+    return &add(ItemKind::Field, x, y, width, 0)->setField(field).setFont(font).setAlign(align);
 }
 
 Item* Band::addFigure(double x, double y, double width, const QString& mask, const Font& font, Align align)
 {
-    Item* it = add(ItemKind::Figure, x, y, width, 0);
-    it->mask = mask;
-    it->font = font;
-    it->align = align;
-    return it;
+    return &add(ItemKind::Figure, x, y, width, 0)->setMask(mask).setFont(font).setAlign(align);
 }
 
 Item* Band::addLine(double x1, double y1, double x2, double y2, double penMm)
@@ -166,20 +154,12 @@ Item* Band::addFrame(double x, double y, double width, double h, double penMm)
 
 Item* Band::addPageNumber(double x, double y, const QString& format, const Font& font, Align align, double width)
 {
-    Item* it = add(ItemKind::PageNumber, x, y, width, 0);
-    it->mask = format;
-    it->font = font;
-    it->align = align;
-    return it;
+    return &add(ItemKind::PageNumber, x, y, width, 0)->setMask(format).setFont(font).setAlign(align);
 }
 
 Item* Band::addDateTime(double x, double y, const QString& format, const Font& font, Align align, double width)
 {
-    Item* it = add(ItemKind::DateTime, x, y, width, 0);
-    it->mask = format;
-    it->font = font;
-    it->align = align;
-    return it;
+    return &add(ItemKind::DateTime, x, y, width, 0)->setMask(format).setFont(font).setAlign(align);
 }
 
 Item* Band::addImage(double x, double y, double width, double h, const QImage& image, bool keepAspect)

@@ -16,6 +16,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace pf::report {
 
 namespace {
@@ -34,6 +36,15 @@ QPushButton* button(QWidget* parent, QLayout* layout, const QString& text, const
     layout->addWidget(b);
     return b;
 }
+
+// A narrow button for a symbol ("|<", "+"), so that the bar fits a small screen.
+QPushButton* symbolButton(QWidget* parent, QLayout* layout, const QString& text, const QString& name,
+                          const QString& tip)
+{
+    QPushButton* b = button(parent, layout, text, name, tip);
+    b->setFixedWidth(std::max(32, b->fontMetrics().horizontalAdvance(text) + 20));
+    return b;
+}
 } // namespace
 
 Preview::Preview(PageModel model, QWidget* parent) : QDialog(parent), m_model(std::move(model))
@@ -47,18 +58,18 @@ Preview::Preview(PageModel model, QWidget* parent) : QDialog(parent), m_model(st
     outer->setContentsMargins(4, 4, 4, 4);
     auto* bar = new QHBoxLayout;
     outer->addLayout(bar);
-    m_first = button(this, bar, QStringLiteral("|<"), QStringLiteral("FirstButton"), QStringLiteral("Primeira página"));
-    m_prior = button(this, bar, QStringLiteral("<"), QStringLiteral("PriorButton"), QStringLiteral("Página anterior"));
+    m_first = symbolButton(this, bar, QStringLiteral("|<"), QStringLiteral("FirstButton"), QStringLiteral("Primeira página"));
+    m_prior = symbolButton(this, bar, QStringLiteral("<"), QStringLiteral("PriorButton"), QStringLiteral("Página anterior"));
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
-    m_pageLabel->setMinimumWidth(110);
+    m_pageLabel->setMinimumWidth(m_pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("Página 0000 de 0000")) + 12);
     m_pageLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_pageLabel);
-    m_next = button(this, bar, QStringLiteral(">"), QStringLiteral("NextButton"), QStringLiteral("Próxima página"));
-    m_last = button(this, bar, QStringLiteral(">|"), QStringLiteral("LastButton"), QStringLiteral("Última página"));
+    m_next = symbolButton(this, bar, QStringLiteral(">"), QStringLiteral("NextButton"), QStringLiteral("Próxima página"));
+    m_last = symbolButton(this, bar, QStringLiteral(">|"), QStringLiteral("LastButton"), QStringLiteral("Última página"));
     bar->addSpacing(16);
-    QPushButton* zin = button(this, bar, QStringLiteral("+"), QStringLiteral("ZoomInButton"), QStringLiteral("Ampliar"));
-    QPushButton* zout = button(this, bar, QStringLiteral("-"), QStringLiteral("ZoomOutButton"), QStringLiteral("Reduzir"));
+    QPushButton* zin = symbolButton(this, bar, QStringLiteral("+"), QStringLiteral("ZoomInButton"), QStringLiteral("Ampliar"));
+    QPushButton* zout = symbolButton(this, bar, QStringLiteral("-"), QStringLiteral("ZoomOutButton"), QStringLiteral("Reduzir"));
     bar->addSpacing(16);
     QPushButton* print = button(this, bar, QStringLiteral("Imprimir"), QStringLiteral("PrintButton"));
     m_save = button(this, bar, QStringLiteral("Salvar"), QStringLiteral("SaveButton"),
