@@ -1,11 +1,14 @@
 // Generates a database of P products and M movements and times the program's stock
-// look-ups and the empty-batch fix against the bare SQL each needs.
+// look-ups, postings, the stock position's grouped sums and the empty-batch fix against
+// the bare SQL each needs.
 //   bench_estoque [products=50000] [movements=2000000] [dir=/tmp/estoque-bench]
 #include "dbtool.h"
+#include "movements/Lancamento.h"
 #include "movements/UnitEstoque.h"
+#include "reports/UnitImpRap.h"
 #include "platform/data/DataSet.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -72,7 +75,8 @@ template <typename F> double millis(F f)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int products = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50000;
     const int movements = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 2000000;
     const QString dir = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("/tmp/estoque-bench");
@@ -89,6 +93,14 @@ int main(int argc, char** argv)
     } else {
         c.open(path);
     }
+    // The generated rows took their IDs directly: move the generators past them.
+    for (const char* t : {"PRODUTOS", "ESTFIC"}) {
+        const int maxId = pf::selectValue(c, QStringLiteral("select max(ID) from %1").arg(QLatin1String(t))).toInt();
+        pf::execSql(c, QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2")
+                           .arg(QLatin1String(t) == QLatin1String("PRODUTOS") ? QStringLiteral("PRODUTO") : QStringLiteral("ESTFIC"))
+                           .arg(maxId));
+    }
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     const QDate hoje(2026, 12, 16);
     const int lookups = 1000;
     QRandomGenerator rnd(7);
@@ -97,6 +109,9 @@ int main(int argc, char** argv)
         codes << codigo(1 + int(rnd.bounded(products)));
 
     double sink = 0;
+    // Warm the page cache so neither side pays for the first reads.
+    for (const QString& k : codes)
+        sink += EstoqueProduto(c, k, hoje);
     const double program = millis([&] {
         for (const QString& k : codes)
             sink += EstoqueProduto(c, k, hoje);
@@ -104,7 +119,7 @@ int main(int argc, char** argv)
     const double bare = millis([&] {
         QSqlQuery q(c.db());
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("select sum(saida), sum(entrada) from estfic where codigo = ? and data between ? and ?"));
+        q.prepare(QStringLiteral("select sum(saida), sum(entrada) from estfic where codigo = ? and data + 0 between ? and ?"));
         for (const QString& k : codes) {
             q.addBindValue(k);
             q.addBindValue(QDate(2001, 1, 1));
@@ -118,10 +133,62 @@ int main(int argc, char** argv)
     std::printf("stock of one product: %.3f ms (bare SQL %.3f ms, ratio %.2f)\n", program / lookups, bare / lookups,
                 program / bare);
 
+    // Postings: the program's routine against the same statements in one bare transaction.
+    const int postings = 200;
+    const double posting = millis([&] {
+        for (int i = 0; i < postings; ++i) {
+            DadosLancamento d;
+            d.codigo = codes[i];
+            d.lote = QStringLiteral("0");
+            d.data = QStringLiteral("16/12/26");
+            d.historico = QStringLiteral("BENCH");
+            d.codMovimento = QStringLiteral("2");
+            d.quantidade = QStringLiteral("5");
+            d.custo = QStringLiteral("3");
+            d.centroCusto = QStringLiteral("0");
+            d.cliente = QStringLiteral("0");
+            d.fornecedor = QStringLiteral("0");
+            d.estoqueMostrado = QStringLiteral("0");
+            d.operador = QStringLiteral("BENCH");
+            Lancamento(c, d);
+        }
+    });
+    const double postingBare = millis([&] {
+        for (int i = 0; i < postings; ++i) {
+            pf::Transaction t(c);
+            const int idLog = c.nextId(QStringLiteral("LOGS"));
+            pf::execSql(c, QStringLiteral("INSERT INTO LOGS (ID, DATA, HISTORICO, USUARIO) VALUES (?, ?, ?, ?)"),
+                        {idLog, QStringLiteral("16/12/26 10:00:00"), QStringLiteral("BENCH"), QStringLiteral("BENCH")});
+            const auto s = SomaEstoque(c, codes[i], hoje);
+            Q_UNUSED(s);
+            const int id = c.nextId(QStringLiteral("ESTFIC"));
+            pf::execSql(c, QStringLiteral("INSERT INTO ESTFIC (ID, CODIGO, DATA, HISTORICO, ENTRADA, SAIDA, VALOR, SDATA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {id, codes[i], hoje, QStringLiteral("BENCH"), 5.0, 0.0, 3.0, QStringLiteral("0")});
+            pf::execSql(c, QStringLiteral("UPDATE PRODUTOS SET MEDIO = ?, CUSTO = ? WHERE CODIGO = ?"), {3.0, 3.0, codes[i]});
+            t.commit();
+        }
+    });
+    std::printf("one posting: %.3f ms (bare SQL %.3f ms, ratio %.2f)\n", posting / postings, postingBare / postings,
+                posting / postingBare);
+
+    // The stock position's sums per product and batch, against one bare pass over all movements.
+    int groups = 0;
+    const double position = millis([&] {
+        groups = int(pf::selectRows(c, TFormImpRap::sqlSomas(), {QDate(2001, 1, 1), hoje}).size());
+    });
+    const double pass = millis([&] { sink += pf::selectValue(c, QStringLiteral("select sum(entrada) from estfic")).toDouble(); });
+    std::printf("stock position sums: %.1f ms for %d lines (one bare pass %.1f ms, ratio %.2f)\n", position, groups,
+                pass, position / pass);
+
+    // The first fix after the generation rewrites the empty batches; time the steady state,
+    // after the back versions of that rewrite were collected by one full pass.
+    CorrigeLotesVazios(c);
+    sink += pf::selectValue(c, QStringLiteral("select count(*) from estfic")).toDouble();
     const double fix = millis([&] { CorrigeLotesVazios(c); });
     const double fixBare = millis([&] {
         QSqlQuery q(c.db());
-        q.exec(QStringLiteral("update estfic set sdata = '0' where sdata is null or sdata = ''"));
+        q.exec(QStringLiteral("update estfic set sdata = '0' where sdata is null"));
+        q.exec(QStringLiteral("update estfic set sdata = '0' where sdata = ''"));
     });
     std::printf("empty-batch fix: %.3f ms (bare SQL %.3f ms)\n", fix, fixBare);
     return sink == -1 ? 1 : 0;

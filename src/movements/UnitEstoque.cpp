@@ -24,12 +24,13 @@ SaldoEstoque ler(pf::Connection& conn, const QString& sql, const QVariantList& v
 
 }
 
-// The index on (CODIGO, DATA) serves the condition.
+// "data + 0" keeps the optimizer off the DATA index, which would read every movement
+// in the period; the product's code index then reads only its own rows.
 SaldoEstoque SomaEstoque(pf::Connection& conn, const QString& codigo, const QDate& ate)
 {
     return ler(conn,
                QStringLiteral("Select sum(saida) as tsai, sum(entrada) as tent from estfic where codigo = ?"
-                              " and ( data between cast(? as date) and cast(? as date))"),
+                              " and ( data + 0 between cast(? as date) and cast(? as date))"),
                {codigo, inicio, ate});
 }
 
@@ -47,7 +48,7 @@ double EstoqueLote(pf::Connection& conn, const QString& codigo, const QString& l
 {
     return ler(conn,
                QStringLiteral("Select sum(saida) as tsai, sum(entrada) as tent from estfic where codigo = ?"
-                              "and  sdata = ? and ( data between cast(? as date) and cast(? as date))"),
+                              "and  sdata = ? and ( data + 0 between cast(? as date) and cast(? as date))"),
                {codigo, lote, inicio, ate})
         .saldo();
 }
