@@ -56,15 +56,20 @@ bool TLOGON::DataModuleCreate()
     }
 }
 
-int TLOGON::NovoId(const QString& generator)
+int IdPeloGerador(pf::Query& qGeraId, const QString& generator)
 {
     if (!pf::Connection::isKnownGenerator(generator))
         throw pf::DbError(QStringLiteral("Unknown generator %1").arg(generator));
-    QGeraId.close();
+    qGeraId.close();
     // The generator's name comes from the fixed list of the schema.
-    QGeraId.setSql(QStringLiteral("SELECT GEN_ID(%1,1) AS teste FROM GeraID").arg(generator));
-    QGeraId.open();
-    return QGeraId.fieldByName(QStringLiteral("teste")).asInteger();
+    qGeraId.setSql(QStringLiteral("SELECT GEN_ID(%1,1) AS teste FROM GeraID").arg(generator));
+    qGeraId.open();
+    return qGeraId.fieldByName(QStringLiteral("teste")).asInteger();
+}
+
+int TLOGON::NovoId(const QString& generator)
+{
+    return IdPeloGerador(QGeraId, generator);
 }
 
 QString TextoDataLog(const QDateTime& momento)

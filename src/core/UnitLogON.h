@@ -25,6 +25,8 @@ QString TextoDataLog(const QDateTime& momento);
 // One LOGS row on the connection: DATA (date and time text), HISTORICO and USUARIO cut to
 // their widths; the ID from generator LOGS. Inside a Transaction the row goes with it.
 void GravaLog(pf::Connection& conn, const QString& historico, const QString& usuario);
+// The ID pattern on a given ID query: its SQL replaced by the generator's select, opened, read.
+int IdPeloGerador(pf::Query& qGeraId, const QString& generator);
 // The database name for a server address (empty: the local path).
 QString NomeDoBanco(const QString& servidorIP);
 

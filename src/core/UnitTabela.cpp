@@ -1,4 +1,5 @@
 #include "core/UnitTabela.h"
+#include "core/UnitLogON.h"
 
 TTabela* Tabela = nullptr;
 
@@ -18,11 +19,5 @@ TTabela::TTabela(pf::Connection& conn)
 
 int TTabela::NovoId(const QString& generator)
 {
-    if (!pf::Connection::isKnownGenerator(generator))
-        throw pf::DbError(QStringLiteral("Unknown generator %1").arg(generator));
-    QGeraId.close();
-    // The generator's name comes from the fixed list of the schema.
-    QGeraId.setSql(QStringLiteral("SELECT GEN_ID(%1,1) AS teste FROM GeraID").arg(generator));
-    QGeraId.open();
-    return QGeraId.fieldByName(QStringLiteral("teste")).asInteger();
+    return IdPeloGerador(QGeraId, generator);
 }

@@ -20,20 +20,6 @@
 
 namespace {
 
-// Typed letters become small letters as they are typed; the cursor stays where it was.
-void minusculas(QLineEdit* e)
-{
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const QString low = t.toLower();
-        if (low != t) {
-            const int pos = e->cursorPosition();
-            e->setText(low);
-            e->setCursorPosition(pos);
-            emit e->textEdited(low);
-        }
-    });
-}
-
 QString seisDigitos(qint64 codigo)
 {
     return pf::formatMask(QStringLiteral("000000"), double(codigo));
@@ -122,7 +108,7 @@ TCadastroPessoa::TCadastroPessoa(const CadastroPessoaConfig& config, QWidget* pa
         e->setObjectName(QStringLiteral("DBEdit%1").arg(i + 1));
         e->bind(&DataSource1, c.campo);
         if (c.minusculas)
-            minusculas(e);
+            pf::forms::lowerCase(e);
         else
             pf::forms::upperCase(e);
         auto* rotulo = new QLabel(c.rotulo, moldura);

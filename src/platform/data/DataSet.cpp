@@ -683,17 +683,26 @@ void Query::setUpdateTable(const QString& table, const QString& key)
     m_key = key.toUpper();
 }
 
-QVector<QVector<QVariant>> Query::fetch()
+// Prepares the query's text on q, binds its parameters and runs it. Throws DbError.
+void Query::run(QSqlQuery& q)
 {
-    if (!m_conn->isOpen())
+    if (!m_conn->isOpen()) {
         m_conn->reopen();
-    QSqlQuery q(m_conn->db());
-    q.setForwardOnly(true);
+        q = QSqlQuery(m_conn->db());
+        q.setForwardOnly(true);
+    }
     if (!q.prepare(m_sql))
         throw DbError(sqlErrorText(q.lastError()));
     bindAll(q, m_params);
     if (!q.exec())
         throw DbError(sqlErrorText(q.lastError()));
+}
+
+QVector<QVector<QVariant>> Query::fetch()
+{
+    QSqlQuery q(m_conn->db());
+    q.setForwardOnly(true);
+    run(q);
 
     const QSqlRecord rec = q.record();
     QVector<ColumnInfo> tableCols;
@@ -787,14 +796,8 @@ QVector<QVector<QVariant>> Query::fetch()
 
 int Query::execSql()
 {
-    if (!m_conn->isOpen())
-        m_conn->reopen();
     QSqlQuery q(m_conn->db());
-    if (!q.prepare(m_sql))
-        throw DbError(sqlErrorText(q.lastError()));
-    bindAll(q, m_params);
-    if (!q.exec())
-        throw DbError(sqlErrorText(q.lastError()));
+    run(q);
     const int n = q.numRowsAffected();
     q.finish();
     return n;

@@ -220,6 +220,7 @@ protected:
     void storeRow(Row& row, bool inserted) override;
     void storeDelete(const Row& row) override;
     void writeRow(Row& row, bool inserted);
+    void run(class QSqlQuery& q);
     void deleteRow(const Row& row);
     QString whereOriginal(const Row& row, QVariantList& vals) const;
 

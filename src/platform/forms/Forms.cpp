@@ -112,17 +112,28 @@ void setEnterOrder(QWidget* window, const QList<QWidget*>& order, std::function<
     new EnterFilter(window, order, std::move(next));
 }
 
-void upperCase(QLineEdit* e)
+// Rewrites what is typed, keeping the cursor where it was.
+static void transformTyped(QLineEdit* e, QString (*fn)(const QString&))
 {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const QString up = t.toUpper();
-        if (up != t) {
+    QObject::connect(e, &QLineEdit::textEdited, e, [e, fn](const QString& t) {
+        const QString changed = fn(t);
+        if (changed != t) {
             const int pos = e->cursorPosition();
-            e->setText(up);
+            e->setText(changed);
             e->setCursorPosition(pos);
-            emit e->textEdited(up);
+            emit e->textEdited(changed);
         }
     });
+}
+
+void upperCase(QLineEdit* e)
+{
+    transformTyped(e, [](const QString& t) { return t.toUpper(); });
+}
+
+void lowerCase(QLineEdit* e)
+{
+    transformTyped(e, [](const QString& t) { return t.toLower(); });
 }
 
 void pointToComma(QLineEdit* e)

@@ -22,6 +22,8 @@ void setEnterOrder(QWidget* window, const QList<QWidget*>& order,
 
 // Typed letters become capitals as they are typed; the cursor stays where it was.
 void upperCase(QLineEdit* e);
+// Typed letters become small letters as they are typed.
+void lowerCase(QLineEdit* e);
 // A typed point becomes the decimal comma (the regional decimal separator).
 void pointToComma(QLineEdit* e);
 // The date mask "!99/99/00;1;_" of the documents; an empty field reads "//".
