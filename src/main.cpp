@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     if (QScreen* tela = QGuiApplication::primaryScreen())
         Form1->setGeometry(tela->availableGeometry());
     Form1->showMaximized();
-    const int codigo = app.exec();
+    const int codigo = QApplication::exec();
     delete Form1;
     return codigo;
 }
