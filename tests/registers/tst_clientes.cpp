@@ -40,34 +40,9 @@ private slots:
 
 namespace {
 
-// A row written behind the window's back; the generator moves past its ID as the program's would.
-void insere(int id, int codigo, const QString& nome, const QString& fone = QString())
-{
-    ts::exec("INSERT INTO CLIENTES (ID, CODIGO, NOME, FONE) VALUES (?, ?, ?, ?)", {id, codigo, nome, fone});
-    const int atual = ts::scalar("SELECT GEN_ID(CLIENTE, 0) FROM GeraID").toInt();
-    if (id > atual)
-        ts::scalar(QString("SELECT GEN_ID(CLIENTE, %1) FROM GeraID").arg(id - atual));
-}
+const regtest::Tabela tabela{QStringLiteral("CLIENTES"), QStringLiteral("CLIENTE")};
 
-std::unique_ptr<TFormCliente> abre()
-{
-    auto w = std::make_unique<TFormCliente>();
-    ts::showAndActivate(w.get());
-    return w;
-}
-
-pf::DBEdit* campo(TFormCliente* w, const QString& field)
-{
-    for (pf::DBEdit* e : w->DBEdits)
-        if (e->dataField() == field)
-            return e;
-    return nullptr;
-}
-
-int contagem()
-{
-    return ts::scalar("SELECT COUNT(*) FROM CLIENTES").toInt();
-}
+using regtest::campo;
 
 } // namespace
 
@@ -75,9 +50,9 @@ void TstClientes::opensOnLowestCodeWithCount()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 9, "NOVE");
-    insere(2, 4, "QUATRO");
-    auto w = abre();
+    tabela.insere(1, 9, "NOVE");
+    tabela.insere(2, 4, "QUATRO");
+    auto w = regtest::abre<TFormCliente>();
     QCOMPARE(w->windowTitle(), QString(".:  Cadastro de Cliente  :."));
     QCOMPARE(w->Edit1->text(), QString("000004"));
     QCOMPARE(campo(w.get(), "NOME")->text(), QString("QUATRO"));
@@ -109,7 +84,7 @@ void TstClientes::buttonTexts()
     QFETCH(QString, tip);
     ts::Env env;
     env.createModules();
-    auto w = abre();
+    auto w = regtest::abre<TFormCliente>();
     auto* b = w->findChild<QPushButton*>(name);
     QVERIFY2(b, qPrintable(name));
     QCOMPARE(b->text(), text);
@@ -122,27 +97,17 @@ void TstClientes::fieldLabelsInEnterOrder()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 4, "QUATRO");
-    auto w = abre();
+    tabela.insere(1, 4, "QUATRO");
+    auto w = regtest::abre<TFormCliente>();
     const QList<std::pair<QString, QString>> esperado{
         {"Cliente", "NOME"}, {"Endereço", "ENDERECO"}, {"Cidade", "CIDADE"}, {"Estado", "ESTADO"},
         {"CEP", "CEP"}, {"CPF", "CNPJ"}, {"Identitade", "ESTADUAL"}, {"Fone", "FAX"}};
-    QCOMPARE(w->DBEdits.size(), esperado.size());
-    QHash<QWidget*, QString> rotulos;
-    for (QLabel* l : w->findChildren<QLabel*>())
-        if (l->buddy())
-            rotulos[l->buddy()] = l->text();
+    const QHash<QWidget*, QString> rotulos = regtest::rotulos(w.get());
     QCOMPARE(rotulos.value(w->Edit1), QString("Codigo"));
     QCOMPARE(w->Edit1->toolTip(), QString("Digite o Codigo  e tecle ENTER, para cadastrar cliente tecle en NOVO"));
-    for (int i = 0; i < esperado.size(); ++i) {
-        pf::DBEdit* e = w->DBEdits[i];
-        QCOMPARE(rotulos.value(e), esperado[i].first);
-        QCOMPARE(e->dataField(), esperado[i].second);
-        e->setFocus();
-        QTest::keyClick(e, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), i + 1 < esperado.size() ? static_cast<QWidget*>(w->DBEdits[i + 1])
-                                                                       : static_cast<QWidget*>(w->BitBtn1));
-    }
+    regtest::verificaOrdemEnter(w.get(), esperado);
+    if (QTest::currentTestFailed())
+        return;
     TS_VERIFY_DOOR(env);
 }
 
@@ -150,9 +115,9 @@ void TstClientes::enterInCodeLooksUpAndGoesToName()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 4, "QUATRO");
-    insere(2, 9, "NOVE");
-    auto w = abre();
+    tabela.insere(1, 4, "QUATRO");
+    tabela.insere(2, 9, "NOVE");
+    auto w = regtest::abre<TFormCliente>();
     ts::typeInto(w->Edit1, "9");
     QTest::keyClick(w->Edit1, Qt::Key_Return);   // to "Procura", which leaves the field
     QApplication::processEvents();
@@ -166,10 +131,10 @@ void TstClientes::newCodeYesCreatesRowAtOnce()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 4, "QUATRO");
-    insere(2, 9, "NOVE");
-    const int gen = ts::scalar("SELECT GEN_ID(CLIENTE, 0) FROM GeraID").toInt();
-    auto w = abre();
+    tabela.insere(1, 4, "QUATRO");
+    tabela.insere(2, 9, "NOVE");
+    const int gen = tabela.geradorAtual();
+    auto w = regtest::abre<TFormCliente>();
     env.door().expectMessage("Cliente Nao Cadastrado", QMessageBox::Yes);
     ts::typeInto(w->Edit1, "10");
     ts::leaveTo(campo(w.get(), "CIDADE"));
@@ -194,12 +159,12 @@ void TstClientes::newCodeNoEmptiesField()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 4, "QUATRO");
-    auto w = abre();
+    tabela.insere(1, 4, "QUATRO");
+    auto w = regtest::abre<TFormCliente>();
     env.door().expectMessage("Cliente Nao Cadastrado", QMessageBox::No);
     ts::typeInto(w->Edit1, "10");
     ts::leaveTo(campo(w.get(), "NOME"));
-    QCOMPARE(contagem(), 1);
+    QCOMPARE(tabela.contagem(), 1);
     QCOMPARE(w->Edit1->text(), QString());
     QCOMPARE(QApplication::focusWidget(), w->Edit1);
     QVERIFY(w->isVisible());
@@ -210,8 +175,8 @@ void TstClientes::zeroIsLookedUpLikeAnyCode()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 4, "QUATRO");
-    auto w = abre();
+    tabela.insere(1, 4, "QUATRO");
+    auto w = regtest::abre<TFormCliente>();
     env.door().expectMessage("Cliente Nao Cadastrado", QMessageBox::Yes);
     ts::typeInto(w->Edit1, "0");
     ts::leaveTo(campo(w.get(), "NOME"));
@@ -234,9 +199,9 @@ void TstClientes::notANumberClosesWindow()
     QFETCH(bool, novo);
     ts::Env env;
     env.createModules();
-    insere(1, 1, "UM");
-    insere(2, 2, "DOIS");
-    auto w = abre();
+    tabela.insere(1, 1, "UM");
+    tabela.insere(2, 2, "DOIS");
+    auto w = regtest::abre<TFormCliente>();
     if (novo) {
         ts::click(w->SpeedButton1);
         QCOMPARE(w->Edit1->text(), QString());   // no code is proposed
@@ -247,7 +212,7 @@ void TstClientes::notANumberClosesWindow()
     ts::leaveTo(campo(w.get(), "NOME"));
     QVERIFY(!w->isVisible());
     QVERIFY(!w->Tab.isActive());
-    QCOMPARE(contagem(), 2);
+    QCOMPARE(tabela.contagem(), 2);
     QCOMPARE(ts::scalar("SELECT NOME FROM CLIENTES WHERE CODIGO = 1").toString(), QString("UM"));
     TS_VERIFY_DOOR(env);
 }
@@ -256,8 +221,8 @@ void TstClientes::confirmStoresCapitalsAndFoneInFax()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 4, "QUATRO", "1111");
-    auto w = abre();
+    tabela.insere(1, 4, "QUATRO", "1111");
+    auto w = regtest::abre<TFormCliente>();
     ts::typeInto(campo(w.get(), "NOME"), "silva e filhos");
     ts::typeInto(campo(w.get(), "ESTADO"), "pe");
     ts::typeInto(campo(w.get(), "FAX"), "81 3333-4444");
@@ -274,9 +239,7 @@ void TstClientes::confirmStoresCapitalsAndFoneInFax()
 
 void TstClientes::excluirAsksAndDeletes_data()
 {
-    QTest::addColumn<bool>("yes");
-    QTest::newRow("yes") << true;
-    QTest::newRow("no") << false;
+    regtest::simNao_data();
 }
 
 void TstClientes::excluirAsksAndDeletes()
@@ -284,15 +247,15 @@ void TstClientes::excluirAsksAndDeletes()
     QFETCH(bool, yes);
     ts::Env env;
     env.createModules();
-    insere(1, 4, "QUATRO");
-    insere(2, 9, "NOVE");
-    auto w = abre();
+    tabela.insere(1, 4, "QUATRO");
+    tabela.insere(2, 9, "NOVE");
+    auto w = regtest::abre<TFormCliente>();
     env.door().expectMessage("Deseja Excluir Este Registro ?", yes ? QMessageBox::Yes : QMessageBox::No);
     ts::click(w->SpeedButton3);
     TS_VERIFY_DOOR(env);
     QCOMPARE(env.door().messages.last().caption, QString("Excluir"));
     QCOMPARE(ts::scalar("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 4").toInt(), yes ? 0 : 1);
-    QCOMPARE(contagem(), yes ? 1 : 2);
+    QCOMPARE(tabela.contagem(), yes ? 1 : 2);
     QCOMPARE(w->Edit1->text(), yes ? QString("000009") : QString("000004"));
     QCOMPARE(w->LabelQuant->text(), QString("Quant Clientes.: 2"));   // not refreshed
     if (yes)
@@ -304,8 +267,8 @@ void TstClientes::closingDiscardsUnpostedEdit()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 4, "QUATRO");
-    auto w = abre();
+    tabela.insere(1, 4, "QUATRO");
+    auto w = regtest::abre<TFormCliente>();
     ts::typeInto(campo(w.get(), "NOME"), "outro");
     ts::click(w->SpeedButton7);
     QVERIFY(!w->isVisible());
@@ -318,9 +281,9 @@ void TstClientes::failedConfirmKeepsTypedData()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 4, "QUATRO");
+    tabela.insere(1, 4, "QUATRO");
     const QString erro = regtest::rejeitaGravacoes("CLIENTES");
-    auto w = abre();
+    auto w = regtest::abre<TFormCliente>();
     ts::typeInto(campo(w.get(), "NOME"), "outro");
     env.door().expectMessage(erro);
     ts::click(w->BitBtn1);
@@ -336,14 +299,14 @@ void TstClientes::failedDeleteKeepsClient()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 4, "QUATRO");
+    tabela.insere(1, 4, "QUATRO");
     const QString erro = regtest::rejeitaGravacoes("CLIENTES");
-    auto w = abre();
+    auto w = regtest::abre<TFormCliente>();
     env.door().expectMessage("Deseja Excluir Este Registro ?", QMessageBox::Yes);
     env.door().expectMessage(erro);
     ts::click(w->SpeedButton3);
     TS_VERIFY_DOOR(env);
-    QCOMPARE(contagem(), 1);
+    QCOMPARE(tabela.contagem(), 1);
     QCOMPARE(w->Tab.recordCount(), 1);
     QCOMPARE(w->Edit1->text(), QString("000004"));
     QCOMPARE(campo(w.get(), "NOME")->text(), QString("QUATRO"));
@@ -364,9 +327,9 @@ void TstClientes::searchMovesInCodeOrder()
     QFETCH(int, code);
     ts::Env env;
     env.createModules();
-    insere(1, 7, "SILVANA");
-    insere(2, 3, "SILVA JOSE");
-    insere(3, 1, "ABEL");
+    tabela.insere(1, 7, "SILVANA");
+    tabela.insere(2, 3, "SILVA JOSE");
+    tabela.insere(3, 1, "ABEL");
     TFormBusca busca;
     ts::showAndActivate(&busca);
     QCOMPARE(busca.windowTitle(), QString("Busca"));
@@ -383,9 +346,9 @@ void TstClientes::searchTypingReplacesOpeningBlank()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 7, "SILVANA");
-    insere(2, 3, "SILVA JOSE");
-    insere(3, 1, "ABEL");
+    tabela.insere(1, 7, "SILVANA");
+    tabela.insere(2, 3, "SILVA JOSE");
+    tabela.insere(3, 1, "ABEL");
     TFormBusca busca;
     ts::showAndActivate(&busca);
     QCOMPARE(QApplication::focusWidget(), busca.Edit1);
@@ -416,20 +379,13 @@ void TstClientes::searchHandsBackOnEveryClose()
     QFETCH(QString, how);
     ts::Env env;
     env.createModules();
-    insere(1, 1, "ABEL");
-    insere(2, 12, "SILVA");
+    tabela.insere(1, 1, "ABEL");
+    tabela.insere(2, 12, "SILVA");
     CodigoSelecionado = "999";
     env.door().onModal("FormBusca", [how](QDialog& d) {
         auto& b = static_cast<TFormBusca&>(d);
         ts::typeInto(b.Edit1, "SIL");
-        if (how == "enter") {
-            QTest::keyClick(b.Edit1, Qt::Key_Return);
-        } else if (how == "listenter") {
-            b.DBGrid1->setFocus();
-            QTest::keyClick(b.DBGrid1, Qt::Key_Return);
-        } else {
-            b.close();
-        }
+        regtest::fechaBusca(b, how);
         QVERIFY(!b.isVisible());
     });
     TFormBusca busca;
@@ -442,9 +398,9 @@ void TstClientes::localizarShowsChosenClient()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 4, "QUATRO");
-    insere(2, 9, "NOVE");
-    auto w = abre();
+    tabela.insere(1, 4, "QUATRO");
+    tabela.insere(2, 9, "NOVE");
+    auto w = regtest::abre<TFormCliente>();
     env.door().onModal("FormBusca", [](QDialog& d) {
         auto& b = static_cast<TFormBusca&>(d);
         ts::typeInto(b.Edit1, "NOV");

@@ -43,34 +43,9 @@ private slots:
 
 namespace {
 
-// A row written behind the window's back; the generator moves past its ID as the program's would.
-void insere(int id, int codigo, const QString& nome, const QString& fone = QString())
-{
-    ts::exec("INSERT INTO FORNECEDOR (ID, CODIGO, NOME, FONE) VALUES (?, ?, ?, ?)", {id, codigo, nome, fone});
-    const int atual = ts::scalar("SELECT GEN_ID(Forne, 0) FROM GeraID").toInt();
-    if (id > atual)
-        ts::scalar(QString("SELECT GEN_ID(Forne, %1) FROM GeraID").arg(id - atual));
-}
+const regtest::Tabela tabela{QStringLiteral("FORNECEDOR"), QStringLiteral("Forne")};
 
-std::unique_ptr<TFormForne> abre()
-{
-    auto w = std::make_unique<TFormForne>();
-    ts::showAndActivate(w.get());
-    return w;
-}
-
-pf::DBEdit* campo(TFormForne* w, const QString& field)
-{
-    for (pf::DBEdit* e : w->DBEdits)
-        if (e->dataField() == field)
-            return e;
-    return nullptr;
-}
-
-int contagem()
-{
-    return ts::scalar("SELECT COUNT(*) FROM FORNECEDOR").toInt();
-}
+using regtest::campo;
 
 } // namespace
 
@@ -78,10 +53,10 @@ void TstFornecedores::opensOnLowestCode()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 7, "SETE");
-    insere(2, 3, "TRES");
+    tabela.insere(1, 7, "SETE");
+    tabela.insere(2, 3, "TRES");
     ts::exec("UPDATE FORNECEDOR SET OPERADOR = 'JOAO' WHERE CODIGO = 3");
-    auto w = abre();
+    auto w = regtest::abre<TFormForne>();
     QCOMPARE(w->windowTitle(), QString(".:  Cadastro de Fornecedor  :."));
     QCOMPARE(w->Edit1->text(), QString("000003"));
     QCOMPARE(campo(w.get(), "NOME")->text(), QString("TRES"));
@@ -113,7 +88,7 @@ void TstFornecedores::buttonTexts()
     QFETCH(QString, text);
     ts::Env env;
     env.createModules();
-    auto w = abre();
+    auto w = regtest::abre<TFormForne>();
     auto* b = w->findChild<QPushButton*>(name);
     QVERIFY2(b, qPrintable(name));
     QCOMPARE(b->text(), text);
@@ -125,8 +100,8 @@ void TstFornecedores::fieldLabelsInEnterOrder()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 3, "TRES");
-    auto w = abre();
+    tabela.insere(1, 3, "TRES");
+    auto w = regtest::abre<TFormForne>();
     const QList<std::pair<QString, QString>> esperado{
         {"Fornecedor", "NOME"}, {"Endereço", "ENDERECO"}, {"Cidade", "CIDADE"}, {"Estado", "ESTADO"},
         {"CEP", "CEP"}, {"CNPJ/CPF", "CNPJ"}, {"I Estadual/Identidade", "ESTADUAL"}, {"Telefone", "FONE"},
@@ -134,27 +109,16 @@ void TstFornecedores::fieldLabelsInEnterOrder()
     auto* grupo = w->findChild<QGroupBox*>("GroupBox1");
     QVERIFY(grupo);
     QCOMPARE(grupo->title(), QString("Faturamento"));
-    QHash<QWidget*, QString> rotulos;
-    for (QLabel* l : w->findChildren<QLabel*>())
-        if (l->buddy())
-            rotulos[l->buddy()] = l->text();
+    const QHash<QWidget*, QString> rotulos = regtest::rotulos(w.get());
     QCOMPARE(rotulos.value(w->Edit1), QString("Codigo"));
     QCOMPARE(rotulos.value(w->DBText1), QString("Ultima Alteração feita por"));
     QVERIFY(grupo->isAncestorOf(w->Edit1));
     w->Edit1->setFocus();
     QTest::keyClick(w->Edit1, Qt::Key_Return);   // the code field goes to the name field
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBEdits.value(0)));
-    QCOMPARE(w->DBEdits.size(), esperado.size());
-    for (int i = 0; i < esperado.size(); ++i) {
-        pf::DBEdit* e = w->DBEdits[i];
-        QCOMPARE(rotulos.value(e), esperado[i].first);
-        QCOMPARE(e->dataField(), esperado[i].second);
-        QVERIFY(grupo->isAncestorOf(e));
-        e->setFocus();
-        QTest::keyClick(e, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), i + 1 < esperado.size() ? static_cast<QWidget*>(w->DBEdits[i + 1])
-                                                                       : static_cast<QWidget*>(w->BitBtn1));
-    }
+    regtest::verificaOrdemEnter(w.get(), esperado, grupo);
+    if (QTest::currentTestFailed())
+        return;
     TS_VERIFY_DOOR(env);
 }
 
@@ -173,12 +137,12 @@ void TstFornecedores::novoProposesNextCode()
     ts::Env env;
     env.createModules();
     for (int i = count; i >= 1; --i)
-        insere(i, i, QString("F%1").arg(i));
-    auto w = abre();
+        tabela.insere(i, i, QString("F%1").arg(i));
+    auto w = regtest::abre<TFormForne>();
     ts::click(w->SpeedButton1);
     QCOMPARE(w->Edit1->text(), proposal);
     QCOMPARE(QApplication::focusWidget(), w->Edit1);
-    QCOMPARE(contagem(), count);
+    QCOMPARE(tabela.contagem(), count);
     TS_VERIFY_DOOR(env);
 }
 
@@ -186,9 +150,9 @@ void TstFornecedores::leavingCodeShowsSupplier()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 3, "TRES");
-    insere(2, 7, "SETE");
-    auto w = abre();
+    tabela.insere(1, 3, "TRES");
+    tabela.insere(2, 7, "SETE");
+    auto w = regtest::abre<TFormForne>();
     ts::typeInto(w->Edit1, "7");
     QTest::keyClick(w->Edit1, Qt::Key_Return);   // Enter goes to the name field
     QApplication::processEvents();
@@ -202,9 +166,9 @@ void TstFornecedores::newCodeYesCreatesRowAtOnce()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 3, "TRES");
-    const int gen = ts::scalar("SELECT GEN_ID(Forne, 0) FROM GeraID").toInt();
-    auto w = abre();
+    tabela.insere(1, 3, "TRES");
+    const int gen = tabela.geradorAtual();
+    auto w = regtest::abre<TFormForne>();
     env.door().expectMessage("Fornecedor Nao Cadastrado", QMessageBox::Yes);
     ts::typeInto(w->Edit1, "6");
     ts::leaveTo(campo(w.get(), "CIDADE"));
@@ -226,12 +190,12 @@ void TstFornecedores::newCodeNoShowsPreviousSupplier()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 3, "TRES");
-    auto w = abre();
+    tabela.insere(1, 3, "TRES");
+    auto w = regtest::abre<TFormForne>();
     env.door().expectMessage("Fornecedor Nao Cadastrado", QMessageBox::No);
     ts::typeInto(w->Edit1, "6");
     ts::leaveTo(campo(w.get(), "NOME"));
-    QCOMPARE(contagem(), 1);
+    QCOMPARE(tabela.contagem(), 1);
     QCOMPARE(w->Edit1->text(), QString("000003"));
     QCOMPARE(QApplication::focusWidget(), w->Edit1);
     TS_VERIFY_DOOR(env);
@@ -252,15 +216,15 @@ void TstFornecedores::refusedCodeChangesNothing()
     QFETCH(QString, typed);
     ts::Env env;
     env.createModules();
-    insere(1, 1, "UM");
-    insere(2, 2, "DOIS");
-    insere(3, 0, "ZERO");
-    auto w = abre();
+    tabela.insere(1, 1, "UM");
+    tabela.insere(2, 2, "DOIS");
+    tabela.insere(3, 0, "ZERO");
+    auto w = regtest::abre<TFormForne>();
     ts::click(w->SpeedButtonUltimo);
     QCOMPARE(w->Edit1->text(), QString("000002"));
     ts::typeInto(w->Edit1, typed);
     ts::leaveTo(campo(w.get(), "NOME"));
-    QCOMPARE(contagem(), 3);
+    QCOMPARE(tabela.contagem(), 3);
     QCOMPARE(w->Edit1->text(), QString("000002"));
     QCOMPARE(campo(w.get(), "NOME")->text(), QString("DOIS"));
     QCOMPARE(QApplication::focusWidget(), w->Edit1);
@@ -271,8 +235,8 @@ void TstFornecedores::confirmStoresTypedFields()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 3, "TRES", "1111");
-    auto w = abre();
+    tabela.insere(1, 3, "TRES", "1111");
+    auto w = regtest::abre<TFormForne>();
     ts::typeInto(campo(w.get(), "NOME"), "casa do parafuso");
     ts::typeInto(campo(w.get(), "CIDADE"), "recife");
     ts::typeInto(campo(w.get(), "EMAIL"), "Vendas@Parafuso.COM.br");
@@ -294,9 +258,7 @@ void TstFornecedores::confirmStoresTypedFields()
 
 void TstFornecedores::excluirAsksAndDeletes_data()
 {
-    QTest::addColumn<bool>("yes");
-    QTest::newRow("yes") << true;
-    QTest::newRow("no") << false;
+    regtest::simNao_data();
 }
 
 void TstFornecedores::excluirAsksAndDeletes()
@@ -304,16 +266,16 @@ void TstFornecedores::excluirAsksAndDeletes()
     QFETCH(bool, yes);
     ts::Env env;
     env.createModules();
-    insere(1, 3, "TRES");
-    insere(2, 7, "SETE");
+    tabela.insere(1, 3, "TRES");
+    tabela.insere(2, 7, "SETE");
     ts::exec("INSERT INTO FORNEPROD (ID, FORNE, PROD, NOME) VALUES (1, 3, '000001', 'TRES')");
-    auto w = abre();
+    auto w = regtest::abre<TFormForne>();
     env.door().expectMessage("Deseja Excluir Este Registro ?", yes ? QMessageBox::Yes : QMessageBox::No);
     ts::click(w->SpeedButton3);
     TS_VERIFY_DOOR(env);
     QCOMPARE(env.door().messages.last().caption, QString("Excluir"));
     QCOMPARE(ts::scalar("SELECT COUNT(*) FROM FORNECEDOR WHERE CODIGO = 3").toInt(), yes ? 0 : 1);
-    QCOMPARE(contagem(), yes ? 1 : 2);
+    QCOMPARE(tabela.contagem(), yes ? 1 : 2);
     QCOMPARE(w->Edit1->text(), yes ? QString("000007") : QString("000003"));
     QCOMPARE(ts::scalar("SELECT COUNT(*) FROM FORNEPROD").toInt(), 1);   // links stay
 }
@@ -323,8 +285,8 @@ void TstFornecedores::closingDiscardsUnpostedEdit()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 3, "TRES");
-    auto w = abre();
+    tabela.insere(1, 3, "TRES");
+    auto w = regtest::abre<TFormForne>();
     ts::typeInto(campo(w.get(), "NOME"), "outro");
     QCOMPARE(w->Tab.state(), pf::DataSet::State::Edit);
     w->close();
@@ -337,9 +299,9 @@ void TstFornecedores::failedConfirmKeepsTypedData()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 3, "TRES");
+    tabela.insere(1, 3, "TRES");
     const QString erro = regtest::rejeitaGravacoes("FORNECEDOR");
-    auto w = abre();
+    auto w = regtest::abre<TFormForne>();
     ts::typeInto(campo(w.get(), "NOME"), "outro nome");
     env.door().expectMessage(erro);
     ts::click(w->BitBtn1);
@@ -355,15 +317,15 @@ void TstFornecedores::failedCreateShowsMessage()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 3, "TRES");
+    tabela.insere(1, 3, "TRES");
     const QString erro = regtest::rejeitaGravacoes("FORNECEDOR");
-    auto w = abre();
+    auto w = regtest::abre<TFormForne>();
     env.door().expectMessage("Fornecedor Nao Cadastrado", QMessageBox::Yes);
     env.door().expectMessage(erro);
     ts::typeInto(w->Edit1, "8");
     ts::leaveTo(campo(w.get(), "NOME"));
     TS_VERIFY_DOOR(env);
-    QCOMPARE(contagem(), 1);
+    QCOMPARE(tabela.contagem(), 1);
     QCOMPARE(w->Tab.state(), pf::DataSet::State::Browse);
     QCOMPARE(w->Tab.recordCount(), 1);
     QCOMPARE(w->Edit1->text(), QString("000003"));
@@ -385,10 +347,10 @@ void TstFornecedores::searchMovesInNameOrder()
     QFETCH(QString, name);
     ts::Env env;
     env.createModules();
-    insere(1, 1, "MARTELOS SA");
-    insere(2, 2, "ZINCO");
-    insere(3, 3, "MADEIRAS ALFA");
-    insere(4, 4, "ACO");
+    tabela.insere(1, 1, "MARTELOS SA");
+    tabela.insere(2, 2, "ZINCO");
+    tabela.insere(3, 3, "MADEIRAS ALFA");
+    tabela.insere(4, 4, "ACO");
     TFormBuscaFor busca;
     ts::showAndActivate(&busca);
     QCOMPARE(busca.windowTitle(), QString("Localiza Fornecedor"));
@@ -404,9 +366,9 @@ void TstFornecedores::searchTypingReplacesOpeningBlank()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 1, "MARTELOS SA");
-    insere(2, 2, "ZINCO");
-    insere(3, 3, "MADEIRAS ALFA");
+    tabela.insere(1, 1, "MARTELOS SA");
+    tabela.insere(2, 2, "ZINCO");
+    tabela.insere(3, 3, "MADEIRAS ALFA");
     TFormBuscaFor busca;
     ts::showAndActivate(&busca);
     QCOMPARE(QApplication::focusWidget(), busca.Edit1);
@@ -433,24 +395,13 @@ void TstFornecedores::searchHandsBackOnEveryClose()
     QFETCH(QString, how);
     ts::Env env;
     env.createModules();
-    insere(1, 12, "MARTELOS SA");
-    insere(2, 4, "ACO");
+    tabela.insere(1, 12, "MARTELOS SA");
+    tabela.insere(2, 4, "ACO");
     CodigoSelecionado = "999";
     env.door().onModal("FormBuscaFor", [how](QDialog& d) {
         auto& b = static_cast<TFormBuscaFor&>(d);
         ts::typeInto(b.Edit1, "MART");
-        if (how == "enter") {
-            QTest::keyClick(b.Edit1, Qt::Key_Return);
-        } else if (how == "listenter") {
-            b.DBGrid1->setFocus();
-            QTest::keyClick(b.DBGrid1, Qt::Key_Return);
-        } else if (how == "double") {
-            const QRect r = b.DBGrid1->visualRect(b.DBGrid1->model()->index(1, 1));
-            QTest::mouseClick(b.DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
-            QTest::mouseDClick(b.DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
-        } else {
-            b.close();
-        }
+        regtest::fechaBusca(b, how);
         QVERIFY(!b.isVisible());
     });
     TFormBuscaFor busca;
@@ -476,10 +427,10 @@ void TstFornecedores::localizarShowsChosenSupplier()
 {
     ts::Env env;
     env.createModules();
-    insere(1, 3, "TRES");
-    insere(2, 9, "NOVE");
-    insere(3, 5, "CINCO");
-    auto w = abre();
+    tabela.insere(1, 3, "TRES");
+    tabela.insere(2, 9, "NOVE");
+    tabela.insere(3, 5, "CINCO");
+    auto w = regtest::abre<TFormForne>();
     env.door().onModal("FormBuscaFor", [](QDialog& d) {
         auto& b = static_cast<TFormBuscaFor&>(d);
         ts::typeInto(b.Edit1, "NO");
