@@ -21,6 +21,11 @@ stop_server() {
 }
 trap stop_server EXIT
 
+# A server that the package's own service started is stopped first: this run needs its own.
+if (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null && [ -x /etc/init.d/firebird3.0 ]; then
+  as_root /etc/init.d/firebird3.0 stop > /dev/null 2>&1 || true
+  sleep 1
+fi
 if (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; then
   echo "A porta 3050 já está em uso: pare o servidor Firebird que a ocupa e rode de novo." >&2
   exit 1
