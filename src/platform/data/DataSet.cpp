@@ -683,26 +683,24 @@ void Query::setUpdateTable(const QString& table, const QString& key)
     m_key = key.toUpper();
 }
 
-// Prepares the query's text on q, binds its parameters and runs it. Throws DbError.
-void Query::run(QSqlQuery& q)
+// Prepares the query's text, binds its parameters and runs it. Throws DbError.
+QSqlQuery Query::run(bool forwardOnly)
 {
-    if (!m_conn->isOpen()) {
+    if (!m_conn->isOpen())
         m_conn->reopen();
-        q = QSqlQuery(m_conn->db());
-        q.setForwardOnly(true);
-    }
+    QSqlQuery q(m_conn->db());
+    q.setForwardOnly(forwardOnly);
     if (!q.prepare(m_sql))
         throw DbError(sqlErrorText(q.lastError()));
     bindAll(q, m_params);
     if (!q.exec())
         throw DbError(sqlErrorText(q.lastError()));
+    return q;
 }
 
 QVector<QVector<QVariant>> Query::fetch()
 {
-    QSqlQuery q(m_conn->db());
-    q.setForwardOnly(true);
-    run(q);
+    QSqlQuery q = run(true);
 
     const QSqlRecord rec = q.record();
     QVector<ColumnInfo> tableCols;
@@ -796,8 +794,7 @@ QVector<QVector<QVariant>> Query::fetch()
 
 int Query::execSql()
 {
-    QSqlQuery q(m_conn->db());
-    run(q);
+    QSqlQuery q = run(false);
     const int n = q.numRowsAffected();
     q.finish();
     return n;

@@ -220,7 +220,7 @@ protected:
     void storeRow(Row& row, bool inserted) override;
     void storeDelete(const Row& row) override;
     void writeRow(Row& row, bool inserted);
-    void run(class QSqlQuery& q);
+    class QSqlQuery run(bool forwardOnly);
     void deleteRow(const Row& row);
     QString whereOriginal(const Row& row, QVariantList& vals) const;
 
