@@ -8,7 +8,7 @@ source "$ROOT/scripts/common.sh"
 install_packages "${BUILD_PACKAGES[@]}" firebird3.0-server poppler-utils zbar-tools unzip
 
 BUILD="$ROOT/build"
-build_project "$BUILD" -DESTOQUE_TESTS=ON
+build_project "$BUILD" -DESTOQUE_TESTS=ON -DESTOQUE_WERROR=ON
 
 # The loopback server: as the firebird user, with a SYSDBA password of this run.
 FB_PID=""

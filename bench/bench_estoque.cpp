@@ -2,9 +2,10 @@
 // look-ups, postings, the stock position's grouped sums and the empty-batch fix against
 // the bare SQL each needs.
 //   bench_estoque [products=50000] [movements=2000000] [dir=/tmp/estoque-bench]
+#include "stock/RegistroLog.h"
 #include "dbtool.h"
-#include "movements/Lancamento.h"
-#include "movements/UnitEstoque.h"
+#include "stock/Lancamento.h"
+#include "stock/UnitEstoque.h"
 #include "reports/UnitImpRap.h"
 #include "platform/data/DataSet.h"
 
@@ -156,12 +157,12 @@ int main(int argc, char** argv)
     const double postingBare = millis([&] {
         for (int i = 0; i < postings; ++i) {
             pf::Transaction t(c);
-            const int idLog = c.nextId(QStringLiteral("LOGS"));
+            const int idLog = NovoId(c, QStringLiteral("LOGS"));
             pf::execSql(c, QStringLiteral("INSERT INTO LOGS (ID, DATA, HISTORICO, USUARIO) VALUES (?, ?, ?, ?)"),
                         {idLog, QStringLiteral("16/12/26 10:00:00"), QStringLiteral("BENCH"), QStringLiteral("BENCH")});
             const auto s = SomaEstoque(c, codes[i], hoje);
             Q_UNUSED(s);
-            const int id = c.nextId(QStringLiteral("ESTFIC"));
+            const int id = NovoId(c, QStringLiteral("ESTFIC"));
             pf::execSql(c, QStringLiteral("INSERT INTO ESTFIC (ID, CODIGO, DATA, HISTORICO, ENTRADA, SAIDA, VALOR, SDATA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                         {id, codes[i], hoje, QStringLiteral("BENCH"), 5.0, 0.0, 3.0, QStringLiteral("0")});
             pf::execSql(c, QStringLiteral("UPDATE PRODUTOS SET MEDIO = ?, CUSTO = ? WHERE CODIGO = ?"), {3.0, 3.0, codes[i]});

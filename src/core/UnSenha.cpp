@@ -1,5 +1,6 @@
 #include "core/UnSenha.h"
-#include "core/Credenciais.h"
+#include "stock/Credenciais.h"
+#include "core/CamposDeSenha.h"
 #include "core/Estado.h"
 #include "core/UnitAjuAcesso.h"
 #include "core/UnitLogON.h"

@@ -1,5 +1,6 @@
 #include "core/UnitAcessos.h"
-#include "core/Credenciais.h"
+#include "stock/Credenciais.h"
+#include "core/CamposDeSenha.h"
 #include "core/Estado.h"
 #include "core/UnitLogON.h"
 #include "platform/data/DataSet.h"

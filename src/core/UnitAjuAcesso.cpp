@@ -1,5 +1,5 @@
 #include "core/UnitAjuAcesso.h"
-#include "core/Credenciais.h"
+#include "stock/Credenciais.h"
 #include "core/UnitLogON.h"
 #include "platform/data/DataSet.h"
 #include "platform/system/Formats.h"

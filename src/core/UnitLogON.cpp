@@ -56,43 +56,12 @@ bool TLOGON::DataModuleCreate()
     }
 }
 
-int IdPeloGerador(pf::Query& qGeraId, const QString& generator)
-{
-    if (!pf::Connection::isKnownGenerator(generator))
-        throw pf::DbError(QStringLiteral("Unknown generator %1").arg(generator));
-    qGeraId.close();
-    // The generator's name comes from the fixed list of the schema.
-    qGeraId.setSql(QStringLiteral("SELECT GEN_ID(%1,1) AS teste FROM GeraID").arg(generator));
-    qGeraId.open();
-    return qGeraId.fieldByName(QStringLiteral("teste")).asInteger();
-}
-
 int TLOGON::NovoId(const QString& generator)
 {
     return IdPeloGerador(QGeraId, generator);
 }
 
-QString TextoDataLog(const QDateTime& momento)
-{
-    if (momento.time() == QTime(0, 0))
-        return momento.date().toString(QStringLiteral("dd/MM/yy"));
-    return momento.toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
-}
-
-// One insert: inside a caller's transaction the row goes with it, else it is committed at once.
-static void insereLog(pf::Connection& conn, int id, const QString& historico, const QString& usuario)
-{
-    pf::execSql(conn, QStringLiteral("INSERT INTO LOGS (ID, DATA, HISTORICO, USUARIO) VALUES (?, ?, ?, ?)"),
-                {id, pf::cutText(TextoDataLog(pf::clockNow()), 18), pf::cutText(historico, 40),
-                 pf::cutText(usuario, 15)});
-}
-
-void GravaLog(pf::Connection& conn, const QString& historico, const QString& usuario)
-{
-    insereLog(conn, conn.nextId(QStringLiteral("LOGS")), historico, usuario);
-}
-
 void TLOGON::GravaLog(const QString& historico, const QString& usuario)
 {
-    insereLog(Logon, NovoId(QStringLiteral("LOGS")), historico, usuario);
+    GravaLogComId(Logon, NovoId(QStringLiteral("LOGS")), historico, usuario);
 }

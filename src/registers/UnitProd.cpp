@@ -1,13 +1,13 @@
 #include "registers/UnitProd.h"
 #include "core/Estado.h"
-#include "core/UnitBiblioteca.h"
+#include "stock/UnitBiblioteca.h"
 #include "core/UnitLogON.h"
-#include "movements/UnitEstoque.h"
+#include "stock/UnitEstoque.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
-#include "registers/ComandosProduto.h"
+#include "stock/ComandosProduto.h"
 #include "registers/UnitLcProd.h"
 
 #include <QComboBox>

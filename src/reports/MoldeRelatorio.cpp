@@ -1,6 +1,6 @@
 #include "reports/MoldeRelatorio.h"
 
-#include "core/UnitBiblioteca.h"
+#include "stock/UnitBiblioteca.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/system/Formats.h"

@@ -1,7 +1,7 @@
 #include "reports/UnitImpRap.h"
 
-#include "core/UnitBiblioteca.h"
-#include "movements/UnitEstoque.h"
+#include "stock/UnitBiblioteca.h"
+#include "stock/UnitEstoque.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"

@@ -1,3 +1,4 @@
+#include "stock/RegistroLog.h"
 #include "support/TestSupport.h"
 #include "core/UnitLogON.h"
 #include "core/UnitTabela.h"
@@ -92,7 +93,7 @@ void TstLogon::twoServerConnectionsDrawDistinctIds()
         pf::Connection c(name);
         c.open(server.name);
         for (int i = 0; i < 500; ++i)
-            ids << c.nextId("LOGS");
+            ids << NovoId(c, "LOGS");
         c.close();
         return ids;
     };

@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 #include "core/Estado.h"
-#include "core/SchemaPass.h"
+#include "stock/SchemaPass.h"
 #include "core/UnitErro.h"
 #include "core/UnitLogON.h"
 #include "core/UnitVerRede.h"

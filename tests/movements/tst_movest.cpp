@@ -1,7 +1,7 @@
 #include "support/TestSupport.h"
 #include "core/Estado.h"
 #include "core/UnitTabela.h"
-#include "movements/Lancamento.h"
+#include "stock/Lancamento.h"
 #include "movements/UnitMovEst2.h"
 #include "platform/forms/Forms.h"
 #include "registers/CadastroPessoa.h"

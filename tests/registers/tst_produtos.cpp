@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
 #include "core/Estado.h"
-#include "core/SchemaPass.h"
+#include "stock/SchemaPass.h"
 #include "core/UnitTabela.h"
 #include "registers/UnitEstIni.h"
 #include "registers/UnitProd.h"

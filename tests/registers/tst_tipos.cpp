@@ -245,7 +245,7 @@ void TstTipos::confirmRefusesCode_data()
     kinds();
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    for (const QString kind : {QStringLiteral("grupos"), QStringLiteral("ccustos")}) {
+    for (const QString& kind : {QStringLiteral("grupos"), QStringLiteral("ccustos")}) {
         QTest::newRow(qPrintable(kind + " letters")) << kind << "ABC" << "0";
         QTest::newRow(qPrintable(kind + " fraction")) << kind << "1,5" << "0";
         QTest::newRow(qPrintable(kind + " empty")) << kind << "" << "0";
@@ -322,8 +322,8 @@ void TstTipos::failedWriteShowsDatabaseMessage_data()
 {
     kinds();
     QTest::addColumn<QString>("op");
-    for (const QString kind : {QStringLiteral("grupos"), QStringLiteral("ccustos")})
-        for (const QString op : {QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete")})
+    for (const QString& kind : {QStringLiteral("grupos"), QStringLiteral("ccustos")})
+        for (const QString& op : {QStringLiteral("insert"), QStringLiteral("update"), QStringLiteral("delete")})
             QTest::newRow(qPrintable(kind + " " + op)) << kind << op;
 }
 

@@ -80,34 +80,6 @@ bool Connection::isOpen() const
     return QSqlDatabase::contains(m_name) && db().isOpen();
 }
 
-bool Connection::isKnownGenerator(const QString& generator)
-{
-    static const QSet<QString> known = {
-        QStringLiteral("PRODUTO"), QStringLiteral("ESTFIC"), QStringLiteral("TIPO"),
-        QStringLiteral("GENERO"), QStringLiteral("CLIENTE"), QStringLiteral("FORNE"),
-        QStringLiteral("FORPROD"), QStringLiteral("FOTO"), QStringLiteral("COMPRAS"),
-        QStringLiteral("PEDCOMPRAS"), QStringLiteral("LOGS"), QStringLiteral("SENHA")};
-    return known.contains(generator.toUpper());
-}
-
-int Connection::nextId(const QString& generator)
-{
-    if (!isKnownGenerator(generator))
-        throw DbError(QStringLiteral("Unknown generator %1").arg(generator));
-    if (!isOpen())
-        reopen();
-    QSqlQuery q(db());
-    q.setForwardOnly(true);
-    // The generator name comes from the fixed list above.
-    if (!q.exec(QStringLiteral("SELECT GEN_ID(%1,1) AS teste FROM GeraID").arg(generator)))
-        throw DbError(errorText(q.lastError()));
-    if (!q.next())
-        throw DbError(QStringLiteral("GeraID has no row"));
-    const int id = q.value(0).toInt();
-    q.finish();
-    return id;
-}
-
 const QVector<ColumnInfo>& Connection::columns(const QString& table)
 {
     const QString key = table.toUpper();

@@ -47,9 +47,6 @@ public:
     QString connectionName() const { return m_name; }
     QSqlDatabase db() const;
 
-    // Draws the next value of a generator; only the generators of the schema are accepted.
-    int nextId(const QString& generator);
-    static bool isKnownGenerator(const QString& generator);
 
     // Columns of a table (cached until the connection is reopened). Throws DbError.
     const QVector<ColumnInfo>& columns(const QString& table);

@@ -1,5 +1,5 @@
 #include "support/TestSupport.h"
-#include "movements/UnitEstoque.h"
+#include "stock/UnitEstoque.h"
 #include "platform/system/Clock.h"
 
 #include <QtTest>

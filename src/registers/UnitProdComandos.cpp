@@ -1,4 +1,4 @@
-#include "registers/ComandosProduto.h"
+#include "stock/ComandosProduto.h"
 #include "core/Estado.h"
 #include "core/UnitLogON.h"
 #include "platform/dialogs/Dialogs.h"
@@ -10,73 +10,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
-
-int LarguraCodigo(pf::Connection& conn)
-{
-    try {
-        for (const pf::ColumnInfo& c : conn.columns(QStringLiteral("PRODUTOS")))
-            if (c.name == QLatin1String("CODIGO") && c.charLength > 0)
-                return c.charLength;
-    } catch (const pf::DbError&) {
-    }
-    return 14;
-}
-
-qint64 MaiorCodigoNumerico(pf::Connection& conn)
-{
-    qint64 maior = 0;
-    for (const auto& r : pf::selectRows(conn, QStringLiteral("select codigo from produtos"))) {
-        if (r.isEmpty() || r[0].isNull())
-            continue;
-        if (const auto n = pf::parseInt(r[0].toString()))
-            maior = qMax<qint64>(maior, *n);
-    }
-    return maior;
-}
-
-QString ProximoCodigo(pf::Connection& conn)
-{
-    return pf::formatMask(QStringLiteral("#0"), double(MaiorCodigoNumerico(conn) + 1));
-}
-
-void ExcluiProduto(pf::Connection& conn, int id, const QString& codigo)
-{
-    pf::Transaction t(conn);
-    pf::execSql(conn, QStringLiteral("DELETE FROM ESTFIC WHERE CODIGO = ?"), {codigo});
-    pf::execSql(conn, QStringLiteral("DELETE FROM PRODUTOS WHERE ID = ?"), {id});
-    t.commit();
-}
-
-bool CopiaProduto(pf::Connection& conn, const QString& codigoOrigem, pf::DataSet& destino)
-{
-    if (codigoOrigem.isEmpty() || codigoOrigem.size() > LarguraCodigo(conn))
-        return false;
-    pf::Query origem(conn);
-    origem.setSql(QStringLiteral("Select * from produtos where codigo = :CODIGO"));
-    origem.bind(QStringLiteral("CODIGO"), codigoOrigem);
-    origem.open();
-    if (origem.isEmpty())
-        return false;
-    static const char* const textos[] = {"NOME", "REFERENCIA", "CLASSE", "UNIDADE", "IMPFISCAL",
-                                         "LOCACAO", "COR", "GARANTIA", "NUMERO"};
-    destino.edit();
-    for (const char* c : textos) {
-        const QString n = QString::fromLatin1(c);
-        destino.fieldByName(n).setValue(origem.fieldByName(n).value());
-    }
-    // Values carried as text: one that does not convert back leaves the column as it was.
-    const QString forne = origem.fieldByName(QStringLiteral("FORNECEDOR")).asString();
-    if (const auto n = pf::parseInt(forne))
-        destino.fieldByName(QStringLiteral("FORNECEDOR")).setAsInteger(*n);
-    for (const char* c : {"CUSTO", "VALOR"}) {
-        const QString n = QString::fromLatin1(c);
-        if (const auto v = pf::parseNumber(origem.fieldByName(n).asString()))
-            destino.fieldByName(n).setAsFloat(*v);
-    }
-    if (const auto d = pf::parseShortDate(origem.fieldByName(QStringLiteral("VALIDADE")).asString()))
-        destino.fieldByName(QStringLiteral("VALIDADE")).setAsDate(*d);
-    return true;
-}
 
 // ---------------------------------------------------------------- the window's commands
 

@@ -1,6 +1,6 @@
 #include "support/TestSupport.h"
-#include "movements/Lancamento.h"
-#include "movements/UnitEstoque.h"
+#include "stock/Lancamento.h"
+#include "stock/UnitEstoque.h"
 #include "platform/system/Formats.h"
 
 #include <QtTest>

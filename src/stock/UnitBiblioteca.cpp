@@ -1,4 +1,4 @@
-#include "core/UnitBiblioteca.h"
+#include "stock/UnitBiblioteca.h"
 
 #include "platform/system/Formats.h"
 

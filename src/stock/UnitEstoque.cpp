@@ -1,4 +1,4 @@
-#include "movements/UnitEstoque.h"
+#include "stock/UnitEstoque.h"
 #include "platform/data/DataSet.h"
 #include "platform/system/Clock.h"
 

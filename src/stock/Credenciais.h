@@ -4,10 +4,6 @@
 #include <QString>
 #include <QVector>
 
-class QDialog;
-class QLineEdit;
-class QPushButton;
-
 // A user of TOLVARO whose name and password matched.
 struct UsuarioConferido {
     int id = 0;
@@ -37,9 +33,3 @@ QVector<UsuarioConferido> ConfereUsuarios(pf::Connection& conn, const QString& n
 
 // True while the first user TOLVARO still has the installation's default password.
 bool PrimeiroUsuarioTemSenhaPadrao(pf::Connection& conn, const QString& senhaPadrao);
-
-// The name and password fields of the login and authorisation windows: letters turned into
-// capitals as typed, "*" for each password character, tab order name, password, ok, outro,
-// and Enter moving name -> password -> ok.
-void PreparaCamposDeSenha(QDialog* janela, QLineEdit* nome, QLineEdit* senha, QPushButton* ok,
-                          QPushButton* outro);

@@ -1,4 +1,4 @@
-#include "core/Credenciais.h"
+#include "stock/Credenciais.h"
 #include "platform/data/DataSet.h"
 #include "platform/forms/Forms.h"
 #include "platform/system/Formats.h"
@@ -69,19 +69,4 @@ bool PrimeiroUsuarioTemSenhaPadrao(pf::Connection& conn, const QString& senhaPad
     if (senha.isEmpty())
         return false;
     return !ConfereUsuarios(conn, QStringLiteral("TOLVARO"), senha, true, false).isEmpty();
-}
-
-void PreparaCamposDeSenha(QDialog* janela, QLineEdit* nome, QLineEdit* senha, QPushButton* ok,
-                          QPushButton* outro)
-{
-    senha->setEchoMode(QLineEdit::Password);
-    senha->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    pf::forms::upperCase(nome);
-    pf::forms::upperCase(senha);
-    QWidget::setTabOrder(nome, senha);
-    QWidget::setTabOrder(senha, ok);
-    QWidget::setTabOrder(ok, outro);
-    pf::forms::setEnterOrder(janela, {nome, senha}, [senha, ok](QWidget* w) -> QWidget* {
-        return w == senha ? static_cast<QWidget*>(ok) : nullptr;
-    });
 }

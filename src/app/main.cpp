@@ -1,6 +1,6 @@
 #include "core/Estado.h"
 #include "core/UnitLogON.h"
-#include "core/UnitPrincipal.h"
+#include "app/UnitPrincipal.h"
 #include "core/UnitTabela.h"
 
 #include <QApplication>

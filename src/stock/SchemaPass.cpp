@@ -1,4 +1,4 @@
-#include "core/SchemaPass.h"
+#include "stock/SchemaPass.h"
 #include "platform/data/DataSet.h"
 
 void AdicionaColunasFaltantes(pf::Connection& conn)

@@ -1,7 +1,7 @@
-#include "movements/Lancamento.h"
-#include "core/UnitBiblioteca.h"
-#include "core/UnitLogON.h"
-#include "movements/UnitEstoque.h"
+#include "stock/Lancamento.h"
+#include "stock/UnitBiblioteca.h"
+#include "stock/RegistroLog.h"
+#include "stock/UnitEstoque.h"
 #include "platform/data/DataSet.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
@@ -88,7 +88,7 @@ void vinculaFornecedor(pf::Connection& conn, const QString& produto, int fornece
         conn, QStringLiteral("select count(*) from forneprod where prod = ? and forne = ?"), {produto, codigo});
     if (ligados.toInt() > 0)
         return;
-    const int id = conn.nextId(QStringLiteral("ForProd"));
+    const int id = NovoId(conn, QStringLiteral("ForProd"));
     pf::execSql(conn, QStringLiteral("insert into forneprod (id, prod, forne, data, nome) values (?, ?, ?, ?, ?)"),
                 {id, pf::cutText(produto, 14), codigo, data, pf::cutText(f[0][1].toString(), 30)});
 }
@@ -175,7 +175,7 @@ ResultadoLancamento Lancamento(pf::Connection& conn, const DadosLancamento& dado
 
             GravaLog(conn, historicoLog, c.operador);
 
-            res.idMovimento = conn.nextId(QStringLiteral("ESTFIC"));
+            res.idMovimento = NovoId(conn, QStringLiteral("ESTFIC"));
             pf::execSql(conn,
                         QStringLiteral("insert into EstFic (id,codigo,sdata,data,NFiscal,Historico,entrada,saida,"
                                        "ccusto,valor,cliente,Pedido)  values (?,?,?,?,?,?,?,?,?,?,?,?)"),
