@@ -473,14 +473,17 @@ private:
             if (pageHasBody && (b.newPageBefore || y + b.height > bottomLimit() + eps))
                 newPage();
         }
-        place(items, y);
+        const auto furniture = flowing ? PageItem::Furniture::None
+                               : b.kind() == BandKind::PageFooter ? PageItem::Furniture::Foot
+                                                                  : PageItem::Furniture::Head;
+        place(items, y, furniture);
         y += b.height;
         b.m_source = src;
         if (b.afterPrint)
             b.afterPrint(b);
     }
 
-    void place(std::vector<Pending>& items, double top)
+    void place(std::vector<Pending>& items, double top, PageItem::Furniture furniture)
     {
         Page& page = model.pages.last();
         const int pageIndex = int(model.pages.size()) - 1;
@@ -489,6 +492,7 @@ private:
             PageItem& it = p.item;
             it.rect.translate(offset);
             it.line.translate(offset);
+            it.furniture = furniture;
             if (!p.pageFormat.isEmpty()) {
                 it.text = QString(p.pageFormat).replace(QStringLiteral("%1"), QString::number(L.m_pageNumber));
                 if (p.pageFormat.contains(QStringLiteral("%2")))
