@@ -2,7 +2,7 @@
 #include "core/UnitLogON.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataControls.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
