@@ -1,5 +1,5 @@
 #include "stock/ComandosProduto.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 #include "platform/system/Formats.h"
 
 int LarguraCodigo(pf::Connection& conn)

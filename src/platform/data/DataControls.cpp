@@ -1,4 +1,5 @@
 #include "platform/data/DataControls.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/system/Formats.h"
 
 #include <QFocusEvent>
@@ -346,12 +347,16 @@ void DBGrid::bind(DataSource* src, const QVector<GridColumn>& cols)
         DataSet* ds = m_src->dataSet();
         if (ds->recNo() == cur.row() + 1)
             return;
+        // Leaving a row posts its pending edit. When the post fails, the database's message is
+        // shown and the grid goes back to the dataset's row, which stays in edit state.
         m_syncing = true;
-        try {
-            ds->setRecNo(cur.row() + 1);
-        } catch (...) {
-        }
+        const bool moved = pf::dialogs::guarded([&] { ds->setRecNo(cur.row() + 1); });
         m_syncing = false;
+        if (!moved) {
+            syncFromDataSet();
+            // A mouse press selects the clicked row after this signal: select the dataset's again.
+            QMetaObject::invokeMethod(this, [this] { syncFromDataSet(); }, Qt::QueuedConnection);
+        }
     });
     syncFromDataSet();
 }
