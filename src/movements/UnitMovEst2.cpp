@@ -357,15 +357,21 @@ void TFormMovEst2::carregaProduto(const QString& codigo)
 {
     QProd.close();
     QProd.clearParams();
-    QProd.setSql(QStringLiteral("Select * from produtos where codigo = ?"));
-    QProd.addBind(codigo);
+    if (CodigoCabe(m_conn, codigo)) {
+        QProd.setSql(QStringLiteral("Select * from produtos where codigo = ?"));
+        QProd.addBind(codigo);
+    } else {
+        QProd.setSql(QStringLiteral("Select * from produtos where 1 = 0"));
+    }
     QProd.open();
 }
 
 void TFormMovEst2::preencheFornecedores(const QString& codigo)
 {
-    const auto r = pf::selectRows(m_conn, QStringLiteral("select nome from forneprod where prod = ? order by prod, id"),
-                                  {codigo});
+    QVector<QVector<QVariant>> r;
+    if (CodigoCabe(m_conn, codigo))
+        r = pf::selectRows(m_conn, QStringLiteral("select nome from forneprod where prod = ? order by prod, id"),
+                           {codigo});
     ComboBox2->clear();
     ComboBox2->addItem(QStringLiteral("Fornecedores"));
     for (const auto& row : r)
@@ -612,6 +618,14 @@ void TFormMovEst2::BitBtn1Click()
     case ResultadoLancamento::SaidaRecusada:
         pf::dialogs::showMessage(MensagemSaidaRecusada());
         focoNoProduto();
+        return;
+    case ResultadoLancamento::QuantidadeNegativa:
+        pf::dialogs::showMessage(MensagemQuantidadeNegativa());
+        Edit3->setFocus(Qt::OtherFocusReason);
+        return;
+    case ResultadoLancamento::CustoNegativo:
+        pf::dialogs::showMessage(MensagemCustoNegativo());
+        Edit4->setFocus(Qt::OtherFocusReason);
         return;
     case ResultadoLancamento::Lancado:
         break;
