@@ -89,6 +89,7 @@ void TFormEstIni::FormClose()
     if (!prod.isActive() || prod.isEmpty())
         return;
     const QVector<QVariant> digitado = prod.rowValues(prod.recNo() - 1);
+    const QVector<QString> tela = m_prod.TextosNaTela();
     QString erro;
     try {
         pf::Transaction t(prod.connection());
@@ -117,6 +118,6 @@ void TFormEstIni::FormClose()
     // Nothing was stored: the product shows again what the user had typed.
     estFic.cancel();
     estFic.close();
-    m_prod.RecarregaMantendo(digitado);
+    m_prod.RecarregaMantendo(digitado, tela);
     pf::dialogs::showError(erro);
 }

@@ -242,10 +242,13 @@ void TFormProd::montaJanela()
 
     // Number and date fields refuse what does not parse when they are left.
     for (pf::DBEdit* e : {DBEdit11, DBEdit5, DBEdit6, DBEdit19, DBEdit9, DBEdit8}) {
-        pf::forms::onExit(e, [e] {
+        pf::forms::onExit(e, [this, e] {
             try {
                 e->updateRecord();
+                if (m_recusado == e)
+                    m_recusado.clear();
             } catch (const pf::EConvertError& err) {
+                m_recusado = e;
                 pf::dialogs::showError(err.text());
                 e->setFocus(Qt::OtherFocusReason);
             }
@@ -769,7 +772,20 @@ bool TFormProd::GravaProduto()
     return false;
 }
 
-void TFormProd::RecarregaMantendo(const QVector<QVariant>& digitado)
+QList<pf::DBEdit*> TFormProd::camposLigados() const
+{
+    return findChildren<pf::DBEdit*>();
+}
+
+QVector<QString> TFormProd::TextosNaTela() const
+{
+    QVector<QString> t;
+    for (const pf::DBEdit* e : camposLigados())
+        t.append(e->text());
+    return t;
+}
+
+void TFormProd::RecarregaMantendo(const QVector<QVariant>& digitado, const QVector<QString>& tela)
 {
     TabProd.cancel();
     try {
@@ -794,4 +810,9 @@ void TFormProd::RecarregaMantendo(const QVector<QVariant>& digitado)
         }
         TabProd.field(i).setValue(v);
     }
+    // Text typed into a field and not yet written stays on screen, still to be written.
+    const QList<pf::DBEdit*> campos = camposLigados();
+    for (int i = 0; i < campos.size() && i < tela.size(); ++i)
+        if (campos[i]->text() != tela[i])
+            campos[i]->setTypedText(tela[i]);
 }
