@@ -46,6 +46,8 @@ private slots:
     void negativeRefusedAtConfirm();
     void codeLongerThanColumn();
     void postsAfterLostConnection();
+    void opensInTheProductField();
+    void wideCostCentreListSqueezesNothing();
 };
 
 namespace {
@@ -825,6 +827,55 @@ void TstMovEst::postsAfterLostConnection()
     QCOMPARE(ts::scalar("SELECT SUM(ENTRADA) FROM ESTFIC").toDouble(), 15.0);
     QVERIFY(ts::scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toInt() != anexo);
     QCOMPARE(f->Edit1->text(), QString());
+}
+
+void TstMovEst::opensInTheProductField()
+{
+    ts::Env env;
+    cadastros();
+    produto("000012", nome40, 2, 2);
+    auto f = abre(env);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->Edit1));
+    // A code typed at once, then Enter: the product is looked up and the chain goes on.
+    QTest::keyClicks(QApplication::focusWidget(), "12");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    QCOMPARE(f->Edit1->text(), QString("000012"));
+    QCOMPARE(f->Label2->text(), nome40);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->Edit8));
+    TS_VERIFY_DOOR(env);
+}
+
+void TstMovEst::wideCostCentreListSqueezesNothing()
+{
+    ts::Env env;
+    cadastros();
+    produto("000012", nome40, 2, 2);
+    auto f = abre(env);
+    saida(*f, "12", "1");
+    const QSize janela = f->size();
+    const QList<QWidget*> campos{f->Edit1, f->Edit8, f->MaskEdit1, f->Edit3, f->Edit7, f->Edit5};
+    QList<int> larguras;
+    for (QWidget* w : campos)
+        larguras << w->width();
+    ts::leaveTo(f->ComboBox1);
+    settle();
+    QCOMPARE(f->ComboBox1->width(), 240);
+    for (int i = 0; i < campos.size(); ++i)
+        QVERIFY2(campos[i]->width() == larguras[i], qPrintable(campos[i]->objectName()));
+    QCOMPARE(f->size(), janela);
+    // The list lies over the cost centre's name, to the right of the code field.
+    QVERIFY(f->ComboBox1->geometry().left() > f->Edit7->geometry().right());
+    QCOMPARE(f->ComboBox1->geometry().center().y(), f->Edit7->geometry().center().y());
+    f->ComboBox1->setCurrentIndex(1);
+    ts::leaveTo(f->Edit7);
+    settle();
+    QCOMPARE(f->ComboBox1->width(), 31);
+    QCOMPARE(f->size(), janela);
+    for (int i = 0; i < campos.size(); ++i)
+        QVERIFY2(campos[i]->width() == larguras[i], qPrintable(campos[i]->objectName()));
+    QCOMPARE(f->Edit7->text(), QString("3"));
+    TS_VERIFY_DOOR(env);
 }
 
 QTEST_MAIN(TstMovEst)
