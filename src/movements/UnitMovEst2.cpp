@@ -59,6 +59,30 @@ public:
     }
 };
 
+// Keeps a control over its place holder in the layout: the control can widen over its
+// neighbours without the layout giving it room (the other fields keep their width).
+class AcompanhaLugar : public QObject {
+public:
+    AcompanhaLugar(QWidget* lugar, QWidget* controle) : QObject(lugar), m_lugar(lugar), m_controle(controle)
+    {
+        lugar->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            poe();
+        return false;
+    }
+    void poe()
+    {
+        m_controle->move(m_lugar->pos());
+        m_controle->setFixedHeight(m_lugar->height());
+    }
+private:
+    QWidget* m_lugar;
+    QWidget* m_controle;
+};
+
 QLineEdit* campo(QWidget* parent, const char* nome)
 {
     auto* e = new QLineEdit(parent);
@@ -197,10 +221,13 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setFixedWidth(31);
+    auto* lugarComboBox1 = new QWidget(this);
+    lugarComboBox1->setFixedSize(31, ComboBox1->sizeHint().height());
+    new AcompanhaLugar(lugarComboBox1, ComboBox1);
     Label16 = rotulo(this, "Label16", QString());
     legenda(QStringLiteral("Centro de Custo"), r);
     g->addWidget(Edit7, r, 1);
-    g->addWidget(ComboBox1, r, 2);
+    g->addWidget(lugarComboBox1, r, 2);
     g->addWidget(Label16, r, 3, 1, 3);
     ++r;
 
@@ -311,6 +338,10 @@ void TFormMovEst2::FormCreate()
     if (ComboBox1->count() > 0)
         ComboBox1->setCurrentIndex(0);
 
+    // The window opens in the product field, where the Enter chain starts.
+    Edit1->setFocus(Qt::OtherFocusReason);
+    Edit1Enter();
+
     BitBtn4->setText(QStringLiteral("Entrada Varios Itens"));
     BitBtn5->setText(QStringLiteral("Saida Varios Itens"));
     ComboBox2->clear();
@@ -344,15 +375,21 @@ void TFormMovEst2::carregaProduto(const QString& codigo)
 {
     QProd.close();
     QProd.clearParams();
-    QProd.setSql(QStringLiteral("Select * from produtos where codigo = ?"));
-    QProd.addBind(codigo);
+    if (CodigoCabe(m_conn, codigo)) {
+        QProd.setSql(QStringLiteral("Select * from produtos where codigo = ?"));
+        QProd.addBind(codigo);
+    } else {
+        QProd.setSql(QStringLiteral("Select * from produtos where 1 = 0"));
+    }
     QProd.open();
 }
 
 void TFormMovEst2::preencheFornecedores(const QString& codigo)
 {
-    const auto r = pf::selectRows(m_conn, QStringLiteral("select nome from forneprod where prod = ? order by prod, id"),
-                                  {codigo});
+    QVector<QVector<QVariant>> r;
+    if (CodigoCabe(m_conn, codigo))
+        r = pf::selectRows(m_conn, QStringLiteral("select nome from forneprod where prod = ? order by prod, id"),
+                           {codigo});
     ComboBox2->clear();
     ComboBox2->addItem(QStringLiteral("Fornecedores"));
     for (const auto& row : r)
@@ -439,7 +476,9 @@ void TFormMovEst2::MaskEdit2Exit()
 
 void TFormMovEst2::ComboBox1Enter()
 {
+    // Widened over the cost centre's name; the layout keeps its room at 31 pixels.
     ComboBox1->setFixedWidth(240);
+    ComboBox1->raise();
 }
 
 void TFormMovEst2::ComboBox1Exit()
@@ -601,6 +640,14 @@ void TFormMovEst2::BitBtn1Click()
     case ResultadoLancamento::SaidaRecusada:
         pf::dialogs::showMessage(MensagemSaidaRecusada());
         focoNoProduto();
+        return;
+    case ResultadoLancamento::QuantidadeNegativa:
+        pf::dialogs::showMessage(MensagemQuantidadeNegativa());
+        Edit3->setFocus(Qt::OtherFocusReason);
+        return;
+    case ResultadoLancamento::CustoNegativo:
+        pf::dialogs::showMessage(MensagemCustoNegativo());
+        Edit4->setFocus(Qt::OtherFocusReason);
         return;
     case ResultadoLancamento::Lancado:
         break;

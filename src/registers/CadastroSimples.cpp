@@ -138,13 +138,13 @@ void TCadastroSimples::SpeedButton3Click()
 }
 
 // "Confirme": updates the row of the typed code, or inserts it. Code 0 (however written) is refused:
-// the reports use it for "all".
+// the reports use it for "all"; a negative code is refused too (formatted, it would not fit CLASSE).
 void TCadastroSimples::BitBtn1Click()
 {
     const std::optional<qint32> numero = pf::parseInt(Edit1->text());
     if (!numero)
         Edit1->setText(QStringLiteral("0"));
-    if (!numero || *numero == 0)
+    if (!numero || *numero <= 0)
         return;
     const int codigo = *numero;
     const QString nome = Edit2->text();

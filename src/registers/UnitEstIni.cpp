@@ -85,28 +85,29 @@ void TFormEstIni::FormClose()
     if (!prod.isActive() || prod.isEmpty())
         return;
     const QVector<QVariant> digitado = prod.rowValues(prod.recNo() - 1);
+    const QVector<QString> tela = m_prod.TextosNaTela();
     const bool gravado = pf::dialogs::guarded(
         [&] {
-        pf::Transaction t(prod.connection());
-        prod.locate(QStringLiteral("CODIGO"), CodigoSelecionado);
-        prod.edit();
-        prod.fieldByName(QStringLiteral("ESTGERAL")).setAsFloat(*quantidade);
-        prod.post();
-        estFic.close();
-        estFic.open();
-        estFic.append();
-        estFic.fieldByName(QStringLiteral("CODIGO")).setAsString(pf::trim(CodigoSelecionado));
-        estFic.fieldByName(QStringLiteral("DATA")).setAsDate(DataEstoqueInicial.date());
-        estFic.fieldByName(QStringLiteral("HISTORICO")).setAsString(QStringLiteral("Estoque Inicial"));
-        estFic.fieldByName(QStringLiteral("ENTRADA")).setAsFloat(*quantidade);
-        estFic.post();
-        t.commit();
+            pf::Transaction t(prod.connection());
+            prod.locate(QStringLiteral("CODIGO"), CodigoSelecionado);
+            prod.edit();
+            prod.fieldByName(QStringLiteral("ESTGERAL")).setAsFloat(*quantidade);
+            prod.post();
+            estFic.close();
+            estFic.open();
+            estFic.append();
+            estFic.fieldByName(QStringLiteral("CODIGO")).setAsString(pf::trim(CodigoSelecionado));
+            estFic.fieldByName(QStringLiteral("DATA")).setAsDate(DataEstoqueInicial.date());
+            estFic.fieldByName(QStringLiteral("HISTORICO")).setAsString(QStringLiteral("Estoque Inicial"));
+            estFic.fieldByName(QStringLiteral("ENTRADA")).setAsFloat(*quantidade);
+            estFic.post();
+            t.commit();
         },
         // Nothing was stored: the product shows again what the user had typed.
         [&] {
             estFic.cancel();
             estFic.close();
-            m_prod.RecarregaMantendo(digitado);
+            m_prod.RecarregaMantendo(digitado, tela);
         });
     if (gravado)
         estFic.close();

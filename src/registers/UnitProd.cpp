@@ -239,8 +239,13 @@ void TFormProd::montaJanela()
 
     // Number and date fields refuse what does not parse when they are left.
     for (pf::DBEdit* e : {DBEdit11, DBEdit5, DBEdit6, DBEdit19, DBEdit9, DBEdit8}) {
-        pf::forms::onExit(e, [e] {
-            pf::dialogs::guarded([e] { e->updateRecord(); }, [e] { e->setFocus(Qt::OtherFocusReason); });
+        pf::forms::onExit(e, [this, e] {
+            if (pf::dialogs::guarded([e] { e->updateRecord(); }, [this, e] { m_recusado = e; })) {
+                if (m_recusado == e)
+                    m_recusado.clear();
+            } else {
+                e->setFocus(Qt::OtherFocusReason);
+            }
         });
     }
 
@@ -740,7 +745,20 @@ bool TFormProd::GravaProduto()
     return pf::dialogs::guarded([this] { TabProd.post(); });
 }
 
-void TFormProd::RecarregaMantendo(const QVector<QVariant>& digitado)
+QList<pf::DBEdit*> TFormProd::camposLigados() const
+{
+    return findChildren<pf::DBEdit*>();
+}
+
+QVector<QString> TFormProd::TextosNaTela() const
+{
+    QVector<QString> t;
+    for (const pf::DBEdit* e : camposLigados())
+        t.append(e->text());
+    return t;
+}
+
+void TFormProd::RecarregaMantendo(const QVector<QVariant>& digitado, const QVector<QString>& tela)
 {
     TabProd.cancel();
     try {
@@ -765,6 +783,11 @@ void TFormProd::RecarregaMantendo(const QVector<QVariant>& digitado)
         }
         TabProd.field(i).setValue(v);
     }
+    // Text typed into a field and not yet written stays on screen, still to be written.
+    const QList<pf::DBEdit*> campos = camposLigados();
+    for (int i = 0; i < campos.size() && i < tela.size(); ++i)
+        if (campos[i]->text() != tela[i])
+            campos[i]->setTypedText(tela[i]);
 }
 
 void TFormProd::BitBtn7Click()

@@ -30,6 +30,16 @@ bool TFormProd::pedeEstoqueInicial()
 
 void TFormProd::BitBtn1Click()
 {
+    // The click that left a field refusing its text does nothing else; a text put right
+    // since then (the field not left again) is taken.
+    if (m_recusado) {
+        try {
+            m_recusado->updateRecord();
+            m_recusado.clear();
+        } catch (const pf::EConvertError&) {
+            return;
+        }
+    }
     BitBtn5->setEnabled(false);
     // The log row comes first, whatever happens to the product.
     pf::dialogs::guarded([this] { LOGON->GravaLog(QStringLiteral("Alt/Cad Produto ") + DBEdit2->text(), Operador); });

@@ -108,6 +108,19 @@ void DBEdit::updateRecord()
     m_dirty = false;
 }
 
+void DBEdit::setTypedText(const QString& t)
+{
+    if (!m_src || !m_src->dataSet() || !m_src->dataSet()->isActive())
+        return;
+    DataSet* ds = m_src->dataSet();
+    m_loading = true;
+    if (ds->state() == DataSet::State::Browse)
+        ds->edit();
+    setText(t);
+    m_loading = false;
+    m_dirty = true;
+}
+
 void DBEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
