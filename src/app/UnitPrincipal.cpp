@@ -4,7 +4,12 @@
 #include "core/UnSenha.h"
 #include "core/UnitAcessos.h"
 #include "stock/UnitBiblioteca.h"
+#include "core/UnitCFG.h"
 #include "core/UnitCalender.h"
+#include "core/UnitLimpa.h"
+#include "core/UnitLogs.h"
+#include "core/UnitManSen.h"
+#include "core/UnitSetupRede.h"
 #include "core/UnitLogON.h"
 #include "movements/UnitMovEst2.h"
 #include "platform/data/Connection.h"
@@ -60,6 +65,11 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormforpro"), &AbreModal<TFormforpro>},
         {QStringLiteral("TFormEmpresa"), &AbreModal<TFormEmpresa>},
         {QStringLiteral("TFormAltLan"), &AbreModal<TFormAltLan>},
+        {QStringLiteral("TFormManSen"), &AbreModal<TFormManSen>},
+        {QStringLiteral("TFormCFG"), &AbreModal<TFormCFG>},
+        {QStringLiteral("TFormSetupRede"), &AbreModal<TFormSetupRede>},
+        {QStringLiteral("TFormLimpa"), &AbreModal<TFormLimpa>},
+        {QStringLiteral("TFormLogs"), &AbreModal<TFormLogs>},
     };
 }
 
