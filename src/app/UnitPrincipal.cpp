@@ -6,6 +6,7 @@
 #include "stock/UnitBiblioteca.h"
 #include "core/UnitCalender.h"
 #include "core/UnitLogON.h"
+#include "movements/UnitCompras.h"
 #include "movements/UnitMovEst2.h"
 #include "platform/data/Connection.h"
 #include "registers/UnitCCustos.h"
@@ -56,6 +57,7 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormTipos"), &AbreModal<TFormTipos>},
         {QStringLiteral("TFormCCustos"), &AbreModal<TFormCCustos>},
         {QStringLiteral("TFormforpro"), &AbreModal<TFormforpro>},
+        {QStringLiteral("TFormCompras"), &AbreModal<TFormCompras>},
     };
 }
 
