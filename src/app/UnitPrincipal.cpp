@@ -11,6 +11,7 @@
 #include "core/UnitManSen.h"
 #include "core/UnitSetupRede.h"
 #include "core/UnitLogON.h"
+#include "movements/UnitCompras.h"
 #include "movements/UnitMovEst2.h"
 #include "platform/data/Connection.h"
 #include "movements/UnitAltLan.h"
@@ -70,6 +71,7 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormSetupRede"), &AbreModal<TFormSetupRede>},
         {QStringLiteral("TFormLimpa"), &AbreModal<TFormLimpa>},
         {QStringLiteral("TFormLogs"), &AbreModal<TFormLogs>},
+        {QStringLiteral("TFormCompras"), &AbreModal<TFormCompras>},
     };
 }
 

@@ -1,4 +1,6 @@
 #include "movements/UnitMovEst2.h"
+#include "movements/UnitNFEntrada.h"
+#include "movements/UnitNFSaida.h"
 #include "core/Estado.h"
 #include "stock/UnitBiblioteca.h"
 #include "core/UnitTabela.h"
@@ -292,6 +294,8 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { protegido([this] { BitBtn4Click(); }); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { protegido([this] { BitBtn5Click(); }); });
 
     pf::dialogs::guarded([this] { FormCreate(); });
 }
@@ -685,4 +689,25 @@ void TFormMovEst2::BitBtn3Click()
     MaskEdit1->clear();
     MaskEdit2->clear();
     focoNoProduto();
+}
+
+// The invoice windows: the datasets closed while they run, opened again after.
+void TFormMovEst2::BitBtn4Click()
+{
+    fechaTabelas();
+    {
+        TFormNFEntrada nota(this);
+        pf::dialogs::showModal(nota);
+    }
+    abreTabelas();
+}
+
+void TFormMovEst2::BitBtn5Click()
+{
+    fechaTabelas();
+    {
+        TFormNFSaida nota(this);
+        pf::dialogs::showModal(nota);
+    }
+    abreTabelas();
 }

@@ -293,6 +293,10 @@ QVariant DataSourceModel::data(const QModelIndex& idx, int role) const
         const QVariant v = row[c];
         if (!v.isValid() || v.isNull())
             return QString();
+        const FieldType ft = ds->fieldDef(c).type;
+        const auto m = m_masks.constFind(ds->fieldDef(c).name.toUpper());
+        if (m != m_masks.constEnd() && (ft == FieldType::Float || ft == FieldType::Integer))
+            return pf::formatMask(*m, v.toDouble());
         switch (ds->fieldDef(c).type) {
         case FieldType::Float: {
             QLocale l = pf::locale();
@@ -311,6 +315,16 @@ QVariant DataSourceModel::data(const QModelIndex& idx, int role) const
             return int(Qt::AlignRight | Qt::AlignVCenter);
     }
     return {};
+}
+
+void DataSourceModel::setMask(const QString& field, const QString& mask)
+{
+    beginResetModel();
+    if (mask.isEmpty())
+        m_masks.remove(field.toUpper());
+    else
+        m_masks.insert(field.toUpper(), mask);
+    endResetModel();
 }
 
 QVariant DataSourceModel::headerData(int section, Qt::Orientation o, int role) const
