@@ -16,6 +16,9 @@
 #include "registers/Unitforpro.h"
 #include "reports/UnitImpRap.h"
 #include "reports/UnitFicMov2.h"
+#include "reports/UnitContar.h"
+#include "reports/UnitEstMin.h"
+#include "reports/UnitFicMov2.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 #include "platform/system/Settings.h"
@@ -52,6 +55,9 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormProd"), &AbreModal<TFormProd>},
         {QStringLiteral("TFormMovEst2"), &AbreModal<TFormMovEst2>},
         {QStringLiteral("TFormImpRap"), &AbreModal<TFormImpRap>},
+        {QStringLiteral("TFormFicMov2"), &AbreModal<TFormFicMov2>},
+        {QStringLiteral("TFormContar"), &AbreModal<TFormContar>},
+        {QStringLiteral("TFormEstMin"), &AbreModal<TFormEstMin>},
         {QStringLiteral("TFormFicMov2"), &AbreModal<TFormFicMov2>},
         {QStringLiteral("TFormForne"), &AbreModal<TFormForne>},
         {QStringLiteral("TFormCliente"), &AbreModal<TFormCliente>},
