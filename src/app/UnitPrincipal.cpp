@@ -18,6 +18,10 @@
 #include "reports/UnitFicMov2.h"
 #include "reports/UnitContar.h"
 #include "reports/UnitEstMin.h"
+#include "reports/UnitInve.h"
+#include "reports/UnitFicMov2.h"
+#include "reports/UnitContar.h"
+#include "reports/UnitEstMin.h"
 #include "reports/UnitFicMov2.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
@@ -55,6 +59,10 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormProd"), &AbreModal<TFormProd>},
         {QStringLiteral("TFormMovEst2"), &AbreModal<TFormMovEst2>},
         {QStringLiteral("TFormImpRap"), &AbreModal<TFormImpRap>},
+        {QStringLiteral("TFormFicMov2"), &AbreModal<TFormFicMov2>},
+        {QStringLiteral("TFormContar"), &AbreModal<TFormContar>},
+        {QStringLiteral("TFormEstMin"), &AbreModal<TFormEstMin>},
+        {QStringLiteral("TFormInve"), &AbreModal<TFormInve>},
         {QStringLiteral("TFormFicMov2"), &AbreModal<TFormFicMov2>},
         {QStringLiteral("TFormContar"), &AbreModal<TFormContar>},
         {QStringLiteral("TFormEstMin"), &AbreModal<TFormEstMin>},
