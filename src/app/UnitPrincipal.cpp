@@ -19,6 +19,11 @@
 #include "reports/UnitContar.h"
 #include "reports/UnitEstMin.h"
 #include "reports/UnitInve.h"
+#include "reports/UnitBalMen.h"
+#include "reports/UnitFicMov2.h"
+#include "reports/UnitContar.h"
+#include "reports/UnitEstMin.h"
+#include "reports/UnitInve.h"
 #include "reports/UnitFicMov2.h"
 #include "reports/UnitContar.h"
 #include "reports/UnitEstMin.h"
@@ -59,6 +64,11 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormProd"), &AbreModal<TFormProd>},
         {QStringLiteral("TFormMovEst2"), &AbreModal<TFormMovEst2>},
         {QStringLiteral("TFormImpRap"), &AbreModal<TFormImpRap>},
+        {QStringLiteral("TFormFicMov2"), &AbreModal<TFormFicMov2>},
+        {QStringLiteral("TFormContar"), &AbreModal<TFormContar>},
+        {QStringLiteral("TFormEstMin"), &AbreModal<TFormEstMin>},
+        {QStringLiteral("TFormInve"), &AbreModal<TFormInve>},
+        {QStringLiteral("TFormBalMen"), &AbreModal<TFormBalMen>},
         {QStringLiteral("TFormFicMov2"), &AbreModal<TFormFicMov2>},
         {QStringLiteral("TFormContar"), &AbreModal<TFormContar>},
         {QStringLiteral("TFormEstMin"), &AbreModal<TFormEstMin>},
