@@ -15,19 +15,12 @@
 #include "registers/Unitforne.h"
 #include "registers/Unitforpro.h"
 #include "reports/UnitImpRap.h"
-#include "reports/UnitFicMov2.h"
-#include "reports/UnitContar.h"
-#include "reports/UnitEstMin.h"
-#include "reports/UnitInve.h"
 #include "reports/UnitBalMen.h"
-#include "reports/UnitFicMov2.h"
 #include "reports/UnitContar.h"
 #include "reports/UnitEstMin.h"
+#include "reports/UnitFicMov2.h"
 #include "reports/UnitInve.h"
-#include "reports/UnitFicMov2.h"
-#include "reports/UnitContar.h"
-#include "reports/UnitEstMin.h"
-#include "reports/UnitFicMov2.h"
+#include "reports/UnitdatValid.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 #include "platform/system/Settings.h"
@@ -69,14 +62,7 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormEstMin"), &AbreModal<TFormEstMin>},
         {QStringLiteral("TFormInve"), &AbreModal<TFormInve>},
         {QStringLiteral("TFormBalMen"), &AbreModal<TFormBalMen>},
-        {QStringLiteral("TFormFicMov2"), &AbreModal<TFormFicMov2>},
-        {QStringLiteral("TFormContar"), &AbreModal<TFormContar>},
-        {QStringLiteral("TFormEstMin"), &AbreModal<TFormEstMin>},
-        {QStringLiteral("TFormInve"), &AbreModal<TFormInve>},
-        {QStringLiteral("TFormFicMov2"), &AbreModal<TFormFicMov2>},
-        {QStringLiteral("TFormContar"), &AbreModal<TFormContar>},
-        {QStringLiteral("TFormEstMin"), &AbreModal<TFormEstMin>},
-        {QStringLiteral("TFormFicMov2"), &AbreModal<TFormFicMov2>},
+        {QStringLiteral("TFormDatValid"), &AbreModal<TFormDatValid>},
         {QStringLiteral("TFormForne"), &AbreModal<TFormForne>},
         {QStringLiteral("TFormCliente"), &AbreModal<TFormCliente>},
         {QStringLiteral("TFormTipos"), &AbreModal<TFormTipos>},
