@@ -23,6 +23,12 @@
 #include "registers/Unitforne.h"
 #include "registers/Unitforpro.h"
 #include "reports/UnitImpRap.h"
+#include "reports/UnitBalMen.h"
+#include "reports/UnitContar.h"
+#include "reports/UnitEstMin.h"
+#include "reports/UnitFicMov2.h"
+#include "reports/UnitInve.h"
+#include "reports/UnitdatValid.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 #include "platform/system/Settings.h"
@@ -59,6 +65,12 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormProd"), &AbreModal<TFormProd>},
         {QStringLiteral("TFormMovEst2"), &AbreModal<TFormMovEst2>},
         {QStringLiteral("TFormImpRap"), &AbreModal<TFormImpRap>},
+        {QStringLiteral("TFormFicMov2"), &AbreModal<TFormFicMov2>},
+        {QStringLiteral("TFormContar"), &AbreModal<TFormContar>},
+        {QStringLiteral("TFormEstMin"), &AbreModal<TFormEstMin>},
+        {QStringLiteral("TFormInve"), &AbreModal<TFormInve>},
+        {QStringLiteral("TFormBalMen"), &AbreModal<TFormBalMen>},
+        {QStringLiteral("TFormDatValid"), &AbreModal<TFormDatValid>},
         {QStringLiteral("TFormForne"), &AbreModal<TFormForne>},
         {QStringLiteral("TFormCliente"), &AbreModal<TFormCliente>},
         {QStringLiteral("TFormTipos"), &AbreModal<TFormTipos>},
