@@ -15,6 +15,7 @@
 #include "registers/Unitforne.h"
 #include "registers/Unitforpro.h"
 #include "reports/UnitImpRap.h"
+#include "reports/UnitExpExcel.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 #include "platform/system/Settings.h"
@@ -56,6 +57,7 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormTipos"), &AbreModal<TFormTipos>},
         {QStringLiteral("TFormCCustos"), &AbreModal<TFormCCustos>},
         {QStringLiteral("TFormforpro"), &AbreModal<TFormforpro>},
+        {QStringLiteral("TFormExpExcel"), &AbreModal<TFormExpExcel>},
     };
 }
 
