@@ -16,6 +16,7 @@
 #include "registers/Unitforpro.h"
 #include "reports/UnitImpRap.h"
 #include "reports/UnitExpExcel.h"
+#include "reports/UnitEstFor.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 #include "platform/system/Settings.h"
@@ -58,6 +59,7 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormCCustos"), &AbreModal<TFormCCustos>},
         {QStringLiteral("TFormforpro"), &AbreModal<TFormforpro>},
         {QStringLiteral("TFormExpExcel"), &AbreModal<TFormExpExcel>},
+        {QStringLiteral("TFormEstFor"), &AbreModal<TFormEstFor>},
     };
 }
 
