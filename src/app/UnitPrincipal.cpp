@@ -16,6 +16,7 @@
 #include "registers/Unitforpro.h"
 #include "reports/UnitImpRap.h"
 #include "reports/UnitExpExcel.h"
+#include "reports/UnitBalCen.h"
 #include "reports/UnitEstFor.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
@@ -60,6 +61,7 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormforpro"), &AbreModal<TFormforpro>},
         {QStringLiteral("TFormExpExcel"), &AbreModal<TFormExpExcel>},
         {QStringLiteral("TFormEstFor"), &AbreModal<TFormEstFor>},
+        {QStringLiteral("TFormBalCen"), &AbreModal<TFormBalCen>},
     };
 }
 
