@@ -17,6 +17,7 @@
 #include "reports/UnitImpRap.h"
 #include "reports/UnitExpExcel.h"
 #include "reports/UnitBalCen.h"
+#include "reports/UnitBalCli.h"
 #include "reports/UnitEstFor.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
@@ -62,6 +63,7 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormExpExcel"), &AbreModal<TFormExpExcel>},
         {QStringLiteral("TFormEstFor"), &AbreModal<TFormEstFor>},
         {QStringLiteral("TFormBalCen"), &AbreModal<TFormBalCen>},
+        {QStringLiteral("TFormBalCli"), &AbreModal<TFormBalCli>},
     };
 }
 
