@@ -18,7 +18,9 @@
 #include "reports/UnitExpExcel.h"
 #include "reports/UnitBalCen.h"
 #include "reports/UnitBalCli.h"
+#include "reports/UnitEntrada.h"
 #include "reports/UnitEstFor.h"
+#include "reports/UnitRelSai.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 #include "platform/system/Settings.h"
@@ -64,6 +66,8 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormEstFor"), &AbreModal<TFormEstFor>},
         {QStringLiteral("TFormBalCen"), &AbreModal<TFormBalCen>},
         {QStringLiteral("TFormBalCli"), &AbreModal<TFormBalCli>},
+        {QStringLiteral("TFormEntrada"), &AbreModal<TFormEntrada>},
+        {QStringLiteral("TFormRelSai"), &AbreModal<TFormRelSai>},
     };
 }
 
