@@ -20,7 +20,11 @@
 #include "reports/UnitBalCli.h"
 #include "reports/UnitEntrada.h"
 #include "reports/UnitEstFor.h"
+#include "reports/UnitListGeral.h"
+#include "reports/UnitRelCli.h"
+#include "reports/UnitRelFor.h"
 #include "reports/UnitRelSai.h"
+#include "reports/UnitVenda.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 #include "platform/system/Settings.h"
@@ -68,6 +72,10 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormBalCli"), &AbreModal<TFormBalCli>},
         {QStringLiteral("TFormEntrada"), &AbreModal<TFormEntrada>},
         {QStringLiteral("TFormRelSai"), &AbreModal<TFormRelSai>},
+        {QStringLiteral("TFormVenda"), &AbreModal<TFormVenda>},
+        {QStringLiteral("TFormListGeral"), &AbreModal<TFormListGeral>},
+        {QStringLiteral("TFormRelFor"), &AbreModal<TFormRelFor>},
+        {QStringLiteral("TFormRelCli"), &AbreModal<TFormRelCli>},
     };
 }
 
