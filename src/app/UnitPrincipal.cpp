@@ -29,6 +29,16 @@
 #include "reports/UnitFicMov2.h"
 #include "reports/UnitInve.h"
 #include "reports/UnitdatValid.h"
+#include "reports/UnitExpExcel.h"
+#include "reports/UnitBalCen.h"
+#include "reports/UnitBalCli.h"
+#include "reports/UnitEntrada.h"
+#include "reports/UnitEstFor.h"
+#include "reports/UnitListGeral.h"
+#include "reports/UnitRelCli.h"
+#include "reports/UnitRelFor.h"
+#include "reports/UnitRelSai.h"
+#include "reports/UnitVenda.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 #include "platform/system/Settings.h"
@@ -84,6 +94,16 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormLimpa"), &AbreModal<TFormLimpa>},
         {QStringLiteral("TFormLogs"), &AbreModal<TFormLogs>},
         {QStringLiteral("TFormCompras"), &AbreModal<TFormCompras>},
+        {QStringLiteral("TFormExpExcel"), &AbreModal<TFormExpExcel>},
+        {QStringLiteral("TFormEstFor"), &AbreModal<TFormEstFor>},
+        {QStringLiteral("TFormBalCen"), &AbreModal<TFormBalCen>},
+        {QStringLiteral("TFormBalCli"), &AbreModal<TFormBalCli>},
+        {QStringLiteral("TFormEntrada"), &AbreModal<TFormEntrada>},
+        {QStringLiteral("TFormRelSai"), &AbreModal<TFormRelSai>},
+        {QStringLiteral("TFormVenda"), &AbreModal<TFormVenda>},
+        {QStringLiteral("TFormListGeral"), &AbreModal<TFormListGeral>},
+        {QStringLiteral("TFormRelFor"), &AbreModal<TFormRelFor>},
+        {QStringLiteral("TFormRelCli"), &AbreModal<TFormRelCli>},
     };
 }
 
