@@ -14,6 +14,9 @@
 #include "registers/UnitTipos.h"
 #include "registers/Unitforne.h"
 #include "registers/Unitforpro.h"
+#include "reports/UnitEtiqSimples.h"
+#include "reports/UnitEtiqueta.h"
+#include "reports/UnitEtiqueta2.h"
 #include "reports/UnitImpRap.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
@@ -51,6 +54,9 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormProd"), &AbreModal<TFormProd>},
         {QStringLiteral("TFormMovEst2"), &AbreModal<TFormMovEst2>},
         {QStringLiteral("TFormImpRap"), &AbreModal<TFormImpRap>},
+        {QStringLiteral("TFormEtiqueta"), &AbreModal<TFormEtiqueta>},
+        {QStringLiteral("TFormEtiqsimples"), &AbreModal<TFormEtiqsimples>},
+        {QStringLiteral("TFormEtiqueta2"), &AbreModal<TFormEtiqueta2>},
         {QStringLiteral("TFormForne"), &AbreModal<TFormForne>},
         {QStringLiteral("TFormCliente"), &AbreModal<TFormCliente>},
         {QStringLiteral("TFormTipos"), &AbreModal<TFormTipos>},
