@@ -8,7 +8,9 @@
 #include "core/UnitLogON.h"
 #include "movements/UnitMovEst2.h"
 #include "platform/data/Connection.h"
+#include "movements/UnitAltLan.h"
 #include "registers/UnitCCustos.h"
+#include "registers/UnitEmpresa.h"
 #include "registers/UnitCliente.h"
 #include "registers/UnitProd.h"
 #include "registers/UnitTipos.h"
@@ -62,6 +64,8 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormTipos"), &AbreModal<TFormTipos>},
         {QStringLiteral("TFormCCustos"), &AbreModal<TFormCCustos>},
         {QStringLiteral("TFormforpro"), &AbreModal<TFormforpro>},
+        {QStringLiteral("TFormEmpresa"), &AbreModal<TFormEmpresa>},
+        {QStringLiteral("TFormAltLan"), &AbreModal<TFormAltLan>},
     };
 }
 

@@ -8,6 +8,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 #include "stock/ComandosProduto.h"
+#include "registers/UnitFoto.h"
 #include "registers/UnitLcProd.h"
 
 #include <QComboBox>
@@ -356,7 +357,6 @@ void TFormProd::montaJanela()
     Image3->setAlignment(Qt::AlignCenter);
     fotoLay->addWidget(Image3, 0, Qt::AlignCenter);
     BitBtn7 = novoBotao(foto, "BitBtn7", QStringLiteral("Cad/Alt &Foto"));
-    BitBtn7->setEnabled(false);
     fotoLay->addWidget(BitBtn7);
     lado->addWidget(foto);
 
@@ -409,6 +409,7 @@ void TFormProd::montaJanela()
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { close(); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
@@ -552,7 +553,7 @@ void TFormProd::MostraProduto(bool criado)
 {
     Edit1->setText(ProdutoCarregado() ? pf::trim(TabProd.fieldByName(kCodigo).asString()) : QString());
     calculaMedioMargem();
-    Image3->clear();
+    MostraFoto(Image3, Edit1->text());
     preencheFornecedores();
     CalculaEstoque();
     if (!criado)
@@ -794,4 +795,19 @@ void TFormProd::RecarregaMantendo(const QVector<QVariant>& digitado)
         }
         TabProd.field(i).setValue(v);
     }
+}
+
+void TFormProd::BitBtn7Click()
+{
+    const QString escolhido = pf::dialogs::openFileName(
+        this, QString(), QString(), QStringLiteral("All (*.jpg *.jpeg);;JPEG Image File (*.jpg)"));
+    if (escolhido.isEmpty())
+        return;
+    QString erro;
+    const QImage foto = GravaFoto(escolhido, Edit1->text(), &erro);
+    if (foto.isNull()) {
+        pf::dialogs::showError(erro);
+        return;
+    }
+    MostraFoto(Image3, Edit1->text());
 }

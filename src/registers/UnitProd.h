@@ -75,7 +75,7 @@ public:
     QPushButton* BitBtn1;         // "&Confirme/Atualizar"
     QPushButton* BitBtn2;         // "&Retornar"
     QPushButton* BitBtn5;         // "Copiar/Clonar Reg"
-    QPushButton* BitBtn7;         // "Cad/Alt &Foto" (not yet available)
+    QPushButton* BitBtn7;         // "Cad/Alt &Foto"
     QToolButton* SpeedButton1;    // "&Novo"
     QToolButton* SpeedButton2;    // "&Loc p/Nome"
     QToolButton* SpeedButton3;    // "&Excluir"
@@ -91,6 +91,7 @@ public:
     void BitBtn1Click();          // confirmation
     void SpeedButton3Click();     // deletion
     void BitBtn5Click();          // cloning
+    void BitBtn7Click();          // the photograph
     void SpeedButton6Click();     // automatic numbering
     void SpeedButton9Click();     // supplier grid
     void DBGrid2Exit();
