@@ -22,6 +22,9 @@
 #include "registers/UnitTipos.h"
 #include "registers/Unitforne.h"
 #include "registers/Unitforpro.h"
+#include "reports/UnitEtiqSimples.h"
+#include "reports/UnitEtiqueta.h"
+#include "reports/UnitEtiqueta2.h"
 #include "reports/UnitImpRap.h"
 #include "reports/UnitBalMen.h"
 #include "reports/UnitContar.h"
@@ -81,6 +84,9 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormInve"), &AbreModal<TFormInve>},
         {QStringLiteral("TFormBalMen"), &AbreModal<TFormBalMen>},
         {QStringLiteral("TFormDatValid"), &AbreModal<TFormDatValid>},
+        {QStringLiteral("TFormEtiqueta"), &AbreModal<TFormEtiqueta>},
+        {QStringLiteral("TFormEtiqsimples"), &AbreModal<TFormEtiqsimples>},
+        {QStringLiteral("TFormEtiqueta2"), &AbreModal<TFormEtiqueta2>},
         {QStringLiteral("TFormForne"), &AbreModal<TFormForne>},
         {QStringLiteral("TFormCliente"), &AbreModal<TFormCliente>},
         {QStringLiteral("TFormTipos"), &AbreModal<TFormTipos>},
