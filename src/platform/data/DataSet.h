@@ -140,3 +140,6 @@ protected:
 };
 
 } // namespace pf
+
+// The query and the SQL helpers come with the cursor: every unit that works on datasets uses them.
+#include "platform/data/Query.h"
