@@ -84,6 +84,7 @@ TFormLimpa::TFormLimpa(QWidget* parent) : QDialog(parent)
     BitBtn1 = new QPushButton(QStringLiteral("Confirmar"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn2 = new QPushButton(QStringLiteral("Retornar"), this);
+    pf::forms::setLeaveButton(this, BitBtn2);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     for (QPushButton* b : {BitBtn1, BitBtn2}) {
         b->setAutoDefault(false);

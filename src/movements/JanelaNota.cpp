@@ -81,6 +81,7 @@ TJanelaNota::TJanelaNota(bool vendaInteira, QWidget* parent)
     Label11->setMinimumWidth(110);
     BitBtn3 = janela::botao(this, "BitBtn3", QString());
     BitBtn2 = janela::botao(this, "BitBtn2", QStringLiteral("&Retornar"));
+    pf::forms::setLeaveButton(this, BitBtn2);
     auto* baixo = new QHBoxLayout;
     baixo->addWidget(BitBtn3);
     baixo->addStretch();

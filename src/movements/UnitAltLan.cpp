@@ -50,6 +50,7 @@ TFormAltLan::TFormAltLan(QWidget* parent) : QDialog(parent), QFic(pf::Connection
     Edit4 = nova("Edit4");
     BitBtn2 = botao("BitBtn2", QStringLiteral("&Confirma"));
     BitBtn3 = botao("BitBtn3", QStringLiteral("&Sair"));
+    pf::forms::setLeaveButton(this, BitBtn3);
 
     auto* lay = new QVBoxLayout(this);
     auto* g = new QGridLayout;

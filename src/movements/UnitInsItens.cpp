@@ -75,6 +75,7 @@ TItensPedido::TItensPedido(TFormCompras& compras, Modo modo, QWidget* parent)
 
     BitBtn1 = janela::botao(this, "BitBtn1", QStringLiteral("Confirmar"));
     BitBtn2 = janela::botao(this, "BitBtn2", QStringLiteral("Retornar"));
+    pf::forms::setLeaveButton(this, BitBtn2);
     auto* baixo = new QHBoxLayout;
     baixo->addStretch();
     baixo->addWidget(BitBtn1);

@@ -246,6 +246,7 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
     BitBtn3 = botao(this, "BitBtn3", QStringLiteral("Nao Confirmar"));
     BitBtn1 = botao(this, "BitBtn1", QStringLiteral("Confirme"));
     BitBtn2 = botao(this, "BitBtn2", QStringLiteral("Retornar"));
+    pf::forms::setLeaveButton(this, BitBtn2);
     auto* baixo = new QHBoxLayout;
     baixo->addWidget(BitBtn3);
     baixo->addStretch();

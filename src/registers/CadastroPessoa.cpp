@@ -53,6 +53,7 @@ TCadastroPessoa::TCadastroPessoa(const CadastroPessoaConfig& config, QWidget* pa
     SpeedButton3 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton3"), QStringLiteral("Excluir"));
     SpeedButton4 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton4"), QStringLiteral("Localizar"));
     SpeedButton7 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton7"), QStringLiteral("Retornar"));
+    pf::forms::setLeaveButton(this, SpeedButton7);
     SpeedButton1->setToolTip(m_cfg.dicaNovo);
     SpeedButton3->setToolTip(m_cfg.dicaExcluir);
     SpeedButton4->setToolTip(m_cfg.dicaLocalizar);

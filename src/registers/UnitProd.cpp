@@ -366,6 +366,7 @@ void TFormProd::montaJanela()
     SpeedButton2 = novoBotaoRapido(this, "SpeedButton2", QStringLiteral("&Loc p/Nome"));
     SpeedButton3 = novoBotaoRapido(this, "SpeedButton3", QStringLiteral("&Excluir"));
     BitBtn2 = novoBotao(this, "BitBtn2", QStringLiteral("&Retornar"));
+    pf::forms::setLeaveButton(this, BitBtn2);
     BitBtn1 = novoBotao(this, "BitBtn1", QStringLiteral("&Confirme/Atualizar"));
     BitBtn1->setToolTip(QStringLiteral("Confirme a alteração, cadastro"));
     BitBtn1->setAutoDefault(true);

@@ -47,6 +47,7 @@ TFormEtiqueta::TFormEtiqueta(QWidget* parent)
     BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Confirmar"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Retornar"), this);
+    pf::forms::setLeaveButton(this, BitBtn1);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
                               QStringLiteral("Ajutar Etiqueta na folha"), this);

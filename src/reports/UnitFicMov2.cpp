@@ -116,6 +116,7 @@ TFormFicMov2::TFormFicMov2(QWidget* parent)
     auto* botoes = new QHBoxLayout;
     BitBtn2 = molde::criaBotao(this, QStringLiteral("BitBtn2"), QStringLiteral("&Imprimir"), true);
     BitBtn3 = molde::criaBotao(this, QStringLiteral("BitBtn3"), QStringLiteral("&Sair"), false);
+    pf::forms::setLeaveButton(this, BitBtn3);
     BitBtn3->setToolTip(QStringLiteral("Retorna ao menu Principal"));
     botoes->addStretch();
     botoes->addWidget(BitBtn2);

@@ -48,6 +48,8 @@ private slots:
     void postsAfterLostConnection();
     void opensInTheProductField();
     void wideCostCentreListSqueezesNothing();
+    void unregisteredSupplierDoesNotTrapTheUser_data();
+    void unregisteredSupplierDoesNotTrapTheUser();
 };
 
 namespace {
@@ -876,6 +878,42 @@ void TstMovEst::wideCostCentreListSqueezesNothing()
         QVERIFY2(campos[i]->width() == larguras[i], qPrintable(campos[i]->objectName()));
     QCOMPARE(f->Edit7->text(), QString("3"));
     TS_VERIFY_DOOR(env);
+}
+
+void TstMovEst::unregisteredSupplierDoesNotTrapTheUser_data()
+{
+    QTest::addColumn<QString>("saida");
+    QTest::newRow("click on Retornar") << "retornar";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Tab to Retornar") << "tab";
+}
+
+void TstMovEst::unregisteredSupplierDoesNotTrapTheUser()
+{
+    QFETCH(QString, saida);
+    ts::Env env;
+    produto("000012", nome40, 2, 2, 0, QVariant());   // no supplier registered at all
+    auto f = abre(env);
+    entrada(*f, "12", "1", "1");
+    QVERIFY(f->Edit6->hasFocus());
+    ts::typeInto(f->Edit6, "99");
+    const int movimentos = count("ESTFIC");
+    const int logs = count("LOGS");
+    if (saida == "retornar") {
+        QTest::mouseClick(f->BitBtn2, Qt::LeftButton);
+    } else if (saida == "escape") {
+        QTest::keyClick(f->Edit6, Qt::Key_Escape);
+    } else {
+        f->BitBtn2->setFocus(Qt::TabFocusReason);
+        settle();
+        QVERIFY(f->isVisible());
+        QTest::keyClick(f->BitBtn2, Qt::Key_Space);
+    }
+    settle();
+    QVERIFY(!f->isVisible());
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(count("ESTFIC"), movimentos);
+    QCOMPARE(count("LOGS"), logs);
 }
 
 QTEST_MAIN(TstMovEst)

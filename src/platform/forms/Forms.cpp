@@ -6,19 +6,43 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace pf::forms {
 
 namespace {
+
+const char* const kLeaveButton = "pfLeaveButton";
+
+// True when the focus goes to the window's leave button, to another window, or away with the
+// window closing: a field's check never keeps the user from leaving.
+bool leavesTheWindow(QWidget* field)
+{
+    if (!field)
+        return false;
+    QWidget* window = field->window();
+    QWidget* to = QApplication::focusWidget();
+    if (!window->isVisible() || (to && to->window() != window))
+        return true;
+    const QVariant leave = window->property(kLeaveButton);
+    return to && leave.isValid() && leave.value<QObject*>() == to;
+}
 
 class ExitFilter : public QObject {
 public:
     ExitFilter(QWidget* w, std::function<void()> fn, bool enter) : QObject(w), m_fn(std::move(fn)), m_enter(enter) {}
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (!m_enter && e->type() == QEvent::FocusOut) {
+        if (!m_enter && e->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+            // Escape closes the window: the leave that follows is no leave for the check.
+            m_escape = true;
+            QTimer::singleShot(0, this, [this] { m_escape = false; });
+        } else if (!m_enter && e->type() == QEvent::FocusOut) {
             auto* fe = static_cast<QFocusEvent*>(e);
             if (fe->reason() == Qt::PopupFocusReason || fe->reason() == Qt::ActiveWindowFocusReason)
+                return false;
+            if (m_escape || leavesTheWindow(qobject_cast<QWidget*>(o)))
                 return false;
             run();
         } else if (m_enter && e->type() == QEvent::FocusIn) {
@@ -46,6 +70,7 @@ private:
     std::function<void()> m_fn;
     bool m_enter;
     bool m_busy = false;
+    bool m_escape = false;
 };
 
 class EnterFilter : public QObject {
@@ -168,6 +193,15 @@ void moveFocus(QWidget* to)
 {
     if (to)
         to->setFocus(Qt::TabFocusReason);
+}
+
+} // namespace pf::forms
+
+namespace pf::forms {
+
+void setLeaveButton(QWidget* window, QWidget* button)
+{
+    window->setProperty(kLeaveButton, QVariant::fromValue<QObject*>(button));
 }
 
 } // namespace pf::forms

@@ -12,6 +12,9 @@ namespace pf::forms {
 // Runs fn when the widget loses the focus to another control of the program. Losing it to a
 // popup or to another application's window is not a leave; a leave inside fn is ignored.
 void onExit(QWidget* w, std::function<void()> fn);
+// The window's way out ("Retornar"): moving the focus to it, like Escape or closing the window,
+// runs no field's leave check.
+void setLeaveButton(QWidget* window, QWidget* button);
 // Runs fn when the widget receives the focus.
 void onEnter(QWidget* w, std::function<void()> fn);
 
