@@ -1,6 +1,7 @@
 #include "movements/ControlesJanela.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Kit.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -14,29 +15,9 @@
 
 namespace janela {
 
-namespace {
-
-class EnterPressiona : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k != Qt::Key_Return && k != Qt::Key_Enter)
-            return false;
-        static_cast<QAbstractButton*>(o)->click();
-        return true;
-    }
-};
-
-} // namespace
-
 QLineEdit* campo(QWidget* parent, const char* nome, bool maiusculas)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(nome));
+    auto* e = pf::forms::make<QLineEdit>(parent, QString::fromLatin1(nome));
     if (maiusculas)
         pf::forms::upperCase(e);
     return e;
@@ -44,32 +25,24 @@ QLineEdit* campo(QWidget* parent, const char* nome, bool maiusculas)
 
 QLabel* rotulo(QWidget* parent, const char* nome, const QString& texto)
 {
-    auto* l = new QLabel(texto, parent);
-    l->setObjectName(QString::fromLatin1(nome));
-    return l;
+    return pf::forms::label(parent, QString::fromLatin1(nome), texto);
 }
 
 QToolButton* busca(QWidget* parent, const char* nome)
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(QStringLiteral("..."));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    return pf::forms::quickToolButton(parent, QString::fromLatin1(nome), QStringLiteral("..."));
 }
 
 QPushButton* botao(QWidget* parent, const char* nome, const QString& texto)
 {
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    enterPressiona(b);
+    QPushButton* b = pf::forms::button(parent, QString::fromLatin1(nome), texto);
+    pf::forms::enterPresses(b);
     return b;
 }
 
 void enterPressiona(QAbstractButton* b)
 {
-    b->installEventFilter(new EnterPressiona(b));
+    pf::forms::enterPresses(b);
 }
 
 void focoEm(QWidget* w)

@@ -1,9 +1,11 @@
 #pragma once
 // Controls and guards shared by the order and invoice windows.
 #include "platform/data/Connection.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/system/Formats.h"
 
 #include <QString>
+#include <utility>
 
 class QAbstractButton;
 class QLabel;
@@ -38,13 +40,7 @@ void mostraErro(const QString& texto);
 // An error that a handler does not catch: the toolkit shows its text, the rest is skipped.
 template <typename F> void protegido(F&& fn)
 {
-    try {
-        fn();
-    } catch (const pf::DbError& e) {
-        mostraErro(e.text());
-    } catch (const pf::EConvertError& e) {
-        mostraErro(e.text());
-    }
+    pf::dialogs::guarded(std::forward<F>(fn));
 }
 
 } // namespace janela

@@ -8,6 +8,7 @@
 #include "stock/UnitEstoque.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Kit.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 #include "registers/UnitBusca.h"
@@ -45,22 +46,6 @@ QVector<QVector<QVariant>> procuraCodigo(pf::Connection& conn, QLineEdit* e, con
     return pf::selectRows(conn, sql, {int(v)});
 }
 
-// Enter on a focused button presses it, as the buttons of the program's desktop do.
-class EnterPressiona : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k != Qt::Key_Return && k != Qt::Key_Enter)
-            return false;
-        static_cast<QAbstractButton*>(o)->click();
-        return true;
-    }
-};
-
 // Keeps a control over its place holder in the layout: the control can widen over its
 // neighbours without the layout giving it room (the other fields keep their width).
 class AcompanhaLugar : public QObject {
@@ -87,34 +72,14 @@ private:
 
 QLineEdit* campo(QWidget* parent, const char* nome)
 {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(nome));
+    auto* e = pf::forms::make<QLineEdit>(parent, QString::fromLatin1(nome));
     pf::forms::upperCase(e);
     return e;
 }
 
-QLabel* rotulo(QWidget* parent, const char* nome, const QString& texto)
-{
-    auto* l = new QLabel(texto, parent);
-    l->setObjectName(QString::fromLatin1(nome));
-    return l;
-}
-
 QToolButton* busca(QWidget* parent, const char* nome)
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(QStringLiteral("..."));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QPushButton* botao(QWidget* parent, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, parent);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
+    return pf::forms::quickToolButton(parent, QString::fromLatin1(nome), QStringLiteral("..."));
 }
 
 } // namespace
@@ -123,21 +88,21 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
     : QDialog(parent), QProd(pf::Connection::logon()), TabGenero(QStringLiteral("GENERO"), pf::Connection::logon()),
       m_conn(pf::Connection::logon())
 {
+    using namespace pf::forms;
     setObjectName(QStringLiteral("FormMovEst2"));
     setWindowTitle(QStringLiteral(".: Movimenta Estoque :."));
     TabGenero.setOrderBy(QStringLiteral("ID"));
 
     auto* topo = new QVBoxLayout(this);
-    auto* titulo = new QLabel(QStringLiteral("Movimenta Estoque"), this);
-    titulo->setObjectName(QStringLiteral("Label1"));
+    auto* titulo = label(this, QStringLiteral("Label1"), QStringLiteral("Movimenta Estoque"));
     QFont f = titulo->font();
     f.setPointSize(f.pointSize() + 6);
     f.setBold(true);
     titulo->setFont(f);
     titulo->setAlignment(Qt::AlignCenter);
 
-    BitBtn4 = botao(this, "BitBtn4", QString());
-    BitBtn5 = botao(this, "BitBtn5", QString());
+    BitBtn4 = button(this, QStringLiteral("BitBtn4"), QString());
+    BitBtn5 = button(this, QStringLiteral("BitBtn5"), QString());
     auto* linhaTopo = new QHBoxLayout;
     linhaTopo->addWidget(BitBtn4);
     linhaTopo->addStretch();
@@ -146,106 +111,57 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
     linhaTopo->addWidget(BitBtn5);
     topo->addLayout(linhaTopo);
 
-    auto* g = new QGridLayout;
-    topo->addLayout(g);
-    int r = 0;
-    auto legenda = [&](const QString& t, int row) { g->addWidget(new QLabel(t, this), row, 0); };
-
+    // The controls in the order of Tab.
     Edit1 = campo(this, "Edit1");
     SpeedButton1 = busca(this, "SpeedButton1");
-    Label2 = rotulo(this, "Label2", QString());
-    legenda(QStringLiteral("Produto"), r);
-    g->addWidget(Edit1, r, 1);
-    g->addWidget(SpeedButton1, r, 2);
-    g->addWidget(Label2, r, 3, 1, 3);
-    ++r;
-
+    Label2 = label(this, QStringLiteral("Label2"), QString());
     Edit8 = campo(this, "Edit8");
     Edit8->setMaxLength(9);
-    legenda(QStringLiteral("Lote"), r);
-    g->addWidget(Edit8, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Estoque Lote"), this), r, 3);
-    Label20 = rotulo(this, "Label20", QStringLiteral("0.0"));
-    g->addWidget(Label20, r, 4);
-    ++r;
-
+    Label20 = label(this, QStringLiteral("Label20"), QStringLiteral("0.0"));
     MaskEdit1 = campo(this, "MaskEdit1");
-    pf::forms::dateMask(MaskEdit1);
-    legenda(QStringLiteral("Data"), r);
-    g->addWidget(MaskEdit1, r, 1);
-    g->addWidget(new QLabel(QStringLiteral("Estoque Atual"), this), r, 3);
-    Label13 = rotulo(this, "Label13", QStringLiteral("0.0"));
-    g->addWidget(Label13, r, 4);
-    ++r;
-
+    dateMask(MaskEdit1);
+    Label13 = label(this, QStringLiteral("Label13"), QStringLiteral("0.0"));
     Edit2 = campo(this, "Edit2");
     Edit2->setMaxLength(30);
-    legenda(QStringLiteral("Historico"), r);
-    g->addWidget(Edit2, r, 1, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Localização"), this), r, 3);
-    Label5 = rotulo(this, "Label5", QString());
-    g->addWidget(Label5, r, 4);
-    ++r;
-
+    Label5 = label(this, QStringLiteral("Label5"), QString());
     MaskEdit2 = campo(this, "MaskEdit2");
     MaskEdit2->setInputMask(QStringLiteral("0;_"));
     MaskEdit2->setMaximumWidth(40);
-    Label11 = rotulo(this, "Label11", legendaMovimento);
-    legenda(QStringLiteral("Cod Movimento"), r);
-    g->addWidget(MaskEdit2, r, 1);
-    g->addWidget(Label11, r, 3, 1, 3);
-    ++r;
-
+    Label11 = label(this, QStringLiteral("Label11"), legendaMovimento);
     Edit3 = campo(this, "Edit3");
-    pf::forms::pointToComma(Edit3);
-    legenda(QStringLiteral("Quantidade"), r);
-    g->addWidget(Edit3, r, 1);
-    ++r;
-
+    pointToComma(Edit3);
     Edit4 = campo(this, "Edit4");
-    pf::forms::pointToComma(Edit4);
-    legenda(QStringLiteral("Custo"), r);
-    g->addWidget(Edit4, r, 1);
-    ++r;
-
+    pointToComma(Edit4);
     Edit6 = campo(this, "Edit6");
     SpeedButton2 = busca(this, "SpeedButton2");
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2 = make<QComboBox>(this, QStringLiteral("ComboBox2"));
     ComboBox2->setMinimumWidth(200);
-    legenda(QStringLiteral("Fornecedor"), r);
-    g->addWidget(Edit6, r, 1);
-    g->addWidget(SpeedButton2, r, 2);
-    g->addWidget(ComboBox2, r, 3, 1, 3);
-    ++r;
-
     Edit7 = campo(this, "Edit7");
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1 = make<QComboBox>(this, QStringLiteral("ComboBox1"));
     ComboBox1->setFixedWidth(31);
-    auto* lugarComboBox1 = new QWidget(this);
-    lugarComboBox1->setFixedSize(31, ComboBox1->sizeHint().height());
-    new AcompanhaLugar(lugarComboBox1, ComboBox1);
-    Label16 = rotulo(this, "Label16", QString());
-    legenda(QStringLiteral("Centro de Custo"), r);
-    g->addWidget(Edit7, r, 1);
-    g->addWidget(lugarComboBox1, r, 2);
-    g->addWidget(Label16, r, 3, 1, 3);
-    ++r;
-
+    Label16 = label(this, QStringLiteral("Label16"), QString());
     Edit5 = campo(this, "Edit5");
     SpeedButton3 = busca(this, "SpeedButton3");
-    Label15 = rotulo(this, "Label15", QString());
-    legenda(QStringLiteral("Cliente"), r);
-    g->addWidget(Edit5, r, 1);
-    g->addWidget(SpeedButton3, r, 2);
-    g->addWidget(Label15, r, 3, 1, 3);
-    ++r;
+    Label15 = label(this, QStringLiteral("Label15"), QString());
+
+    // Caption, field, its search button, and what the field shows beside it.
+    auto* g = new QGridLayout;
+    topo->addLayout(g);
+    addFieldRows(g, {{QStringLiteral("Produto"), Edit1}, {{}, SpeedButton1, 2}, {{}, Label2, 3, 3},
+                     {QStringLiteral("Lote"), Edit8}, {QStringLiteral("Estoque Lote"), Label20, 4},
+                     {QStringLiteral("Data"), MaskEdit1}, {QStringLiteral("Estoque Atual"), Label13, 4},
+                     {QStringLiteral("Historico"), Edit2, 1, 2}, {QStringLiteral("Localização"), Label5, 4},
+                     {QStringLiteral("Cod Movimento"), MaskEdit2}, {{}, Label11, 3, 3},
+                     {QStringLiteral("Quantidade"), Edit3},
+                     {QStringLiteral("Custo"), Edit4},
+                     {QStringLiteral("Fornecedor"), Edit6}, {{}, SpeedButton2, 2}, {{}, ComboBox2, 3, 3},
+                     {QStringLiteral("Centro de Custo"), Edit7}, {{}, ComboBox1, 2}, {{}, Label16, 3, 3},
+                     {QStringLiteral("Cliente"), Edit5}, {{}, SpeedButton3, 2}, {{}, Label15, 3, 3}});
     g->setColumnStretch(5, 1);
 
-    BitBtn3 = botao(this, "BitBtn3", QStringLiteral("Nao Confirmar"));
-    BitBtn1 = botao(this, "BitBtn1", QStringLiteral("Confirme"));
-    BitBtn2 = botao(this, "BitBtn2", QStringLiteral("Retornar"));
+    BitBtn3 = button(this, QStringLiteral("BitBtn3"), QStringLiteral("Nao Confirmar"));
+    BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("Confirme"));
+    BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("Retornar"));
     pf::forms::setLeaveButton(this, BitBtn2);
     auto* baixo = new QHBoxLayout;
     baixo->addWidget(BitBtn3);
@@ -257,7 +173,6 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
     SpeedButton2->hide();
     SpeedButton3->hide();
 
-    using namespace pf::forms;
     onEnter(Edit1, [this] { pf::dialogs::guarded([this] { Edit1Enter(); }); });
     onExit(Edit1, [this] { pf::dialogs::guarded([this] { Edit1Exit(); }); });
     onExit(Edit8, [this] { pf::dialogs::guarded([this] { Edit8Exit(); }); });
@@ -285,9 +200,8 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
                       return nullptr;
                   });
 
-    auto* enterPressiona = new EnterPressiona(this);
     for (QPushButton* b : {BitBtn1, BitBtn3, BitBtn4, BitBtn5})
-        b->installEventFilter(enterPressiona);
+        enterPresses(b);
 
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { pf::dialogs::guarded([this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });

@@ -3,6 +3,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/DataControls.h"
 #include "platform/data/Query.h"
+#include "platform/forms/Kit.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
@@ -10,23 +11,14 @@
 
 namespace cadastro {
 
-QPushButton* botaoRapido(QWidget* parent, const QString& name, const QString& text, const QIcon& icon)
-{
-    auto* b = new QPushButton(icon, text, parent);
-    b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoDefault(false);
-    return b;
-}
-
 void criaSetas(QWidget* parent, QBoxLayout* layout, QPushButton*& primeiro, QPushButton*& anterior,
                QPushButton*& proximo, QPushButton*& ultimo)
 {
     QStyle* s = parent->style();
-    primeiro = botaoRapido(parent, QStringLiteral("SpeedButtonPrimeiro"), {}, s->standardIcon(QStyle::SP_MediaSkipBackward));
-    anterior = botaoRapido(parent, QStringLiteral("SpeedButtonAnterior"), {}, s->standardIcon(QStyle::SP_MediaSeekBackward));
-    proximo = botaoRapido(parent, QStringLiteral("SpeedButtonProximo"), {}, s->standardIcon(QStyle::SP_MediaSeekForward));
-    ultimo = botaoRapido(parent, QStringLiteral("SpeedButtonUltimo"), {}, s->standardIcon(QStyle::SP_MediaSkipForward));
+    primeiro = pf::forms::quickButton(parent, QStringLiteral("SpeedButtonPrimeiro"), {}, s->standardIcon(QStyle::SP_MediaSkipBackward));
+    anterior = pf::forms::quickButton(parent, QStringLiteral("SpeedButtonAnterior"), {}, s->standardIcon(QStyle::SP_MediaSeekBackward));
+    proximo = pf::forms::quickButton(parent, QStringLiteral("SpeedButtonProximo"), {}, s->standardIcon(QStyle::SP_MediaSeekForward));
+    ultimo = pf::forms::quickButton(parent, QStringLiteral("SpeedButtonUltimo"), {}, s->standardIcon(QStyle::SP_MediaSkipForward));
     for (QPushButton* b : {primeiro, anterior, proximo, ultimo})
         layout->addWidget(b);
 }

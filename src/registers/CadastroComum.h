@@ -13,9 +13,6 @@ class QWidget;
 // Pieces shared by the register windows of codes and names, clients and suppliers.
 namespace cadastro {
 
-// A button that takes no focus when clicked and is never the default one.
-QPushButton* botaoRapido(QWidget* parent, const QString& name, const QString& text, const QIcon& icon = {});
-
 // The four arrow buttons (first, previous, next, last), added to the layout left to right.
 void criaSetas(QWidget* parent, QBoxLayout* layout, QPushButton*& primeiro, QPushButton*& anterior,
                QPushButton*& proximo, QPushButton*& ultimo);

@@ -3,6 +3,7 @@
 #include "core/Estado.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Kit.h"
 #include "platform/system/Formats.h"
 
 #include <QEvent>
@@ -48,11 +49,11 @@ TCadastroPessoa::TCadastroPessoa(const CadastroPessoaConfig& config, QWidget* pa
     auto* lay = new QVBoxLayout(this);
     auto* barra = new QHBoxLayout;
     cadastro::criaSetas(this, barra, SpeedButtonPrimeiro, SpeedButtonAnterior, SpeedButtonProximo, SpeedButtonUltimo);
-    SpeedButton1 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton1"), QStringLiteral("Novo"));
-    SpeedButton2 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton2"), QStringLiteral("Alterar"));
-    SpeedButton3 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton3"), QStringLiteral("Excluir"));
-    SpeedButton4 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton4"), QStringLiteral("Localizar"));
-    SpeedButton7 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton7"), QStringLiteral("Retornar"));
+    SpeedButton1 = pf::forms::quickButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Novo"));
+    SpeedButton2 = pf::forms::quickButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("Alterar"));
+    SpeedButton3 = pf::forms::quickButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Excluir"));
+    SpeedButton4 = pf::forms::quickButton(this, QStringLiteral("SpeedButton4"), QStringLiteral("Localizar"));
+    SpeedButton7 = pf::forms::quickButton(this, QStringLiteral("SpeedButton7"), QStringLiteral("Retornar"));
     pf::forms::setLeaveButton(this, SpeedButton7);
     SpeedButton1->setToolTip(m_cfg.dicaNovo);
     SpeedButton3->setToolTip(m_cfg.dicaExcluir);

@@ -2,6 +2,7 @@
 #include "registers/CadastroComum.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Kit.h"
 #include "platform/system/Formats.h"
 
 #include <QEvent>
@@ -25,9 +26,9 @@ TCadastroSimples::TCadastroSimples(const CadastroSimplesConfig& config, QWidget*
     auto* lay = new QVBoxLayout(this);
     auto* barra = new QHBoxLayout;
     cadastro::criaSetas(this, barra, SpeedButtonPrimeiro, SpeedButtonAnterior, SpeedButtonProximo, SpeedButtonUltimo);
-    SpeedButton1 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton1"), QStringLiteral("Novo"));
-    SpeedButton3 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton3"), QStringLiteral("Excluir"));
-    SpeedButton7 = cadastro::botaoRapido(this, QStringLiteral("SpeedButton7"), QStringLiteral("Retornar"));
+    SpeedButton1 = pf::forms::quickButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("Novo"));
+    SpeedButton3 = pf::forms::quickButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("Excluir"));
+    SpeedButton7 = pf::forms::quickButton(this, QStringLiteral("SpeedButton7"), QStringLiteral("Retornar"));
     barra->addSpacing(12);
     for (QPushButton* b : {SpeedButton1, SpeedButton3, SpeedButton7})
         barra->addWidget(b);

@@ -67,13 +67,11 @@ TFormEmpresa::~TFormEmpresa() = default;
 
 void TFormEmpresa::FormCreate()
 {
-    try {
+    pf::dialogs::guarded([this] {
         TabEmpresa.open();
         if (!TabEmpresa.isEmpty())
             TabEmpresa.edit();
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    });
     DBEdit5->setFocus();
 }
 
@@ -88,12 +86,8 @@ void TFormEmpresa::BitBtn1Click()
     const QString cnpj = TabEmpresa.fieldByName(QStringLiteral("CNPJ")).asString();
     const QString ie = TabEmpresa.fieldByName(QStringLiteral("IESTADUAL")).asString();
     // A failed save keeps the window open with what was typed.
-    try {
-        GravaDadosFiscais(TabEmpresa.connection(), cnpj, ie);
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
+    if (!pf::dialogs::guarded([&] { GravaDadosFiscais(TabEmpresa.connection(), cnpj, ie); }))
         return;
-    }
     NomeEmpresa = TabEmpresa.fieldByName(QStringLiteral("EMPRESA")).asString();
     accept();
 }

@@ -5,6 +5,7 @@
 #include "stock/UnitEstoque.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Kit.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 #include "stock/ComandosProduto.h"
@@ -31,40 +32,6 @@ QDateTime DataEstoqueInicial;
 namespace {
 
 const QString kCodigo = QStringLiteral("CODIGO");
-
-QString linhas(std::initializer_list<const char*> l)
-{
-    QStringList s;
-    for (const char* t : l)
-        s << QString::fromUtf8(t);
-    return s.join(QLatin1Char('\n'));
-}
-
-pf::DBEdit* novoCampo(QWidget* pai, const char* nome)
-{
-    auto* e = new pf::DBEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    return e;
-}
-
-QToolButton* novoBotaoRapido(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(texto);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    return b;
-}
-
-QPushButton* novoBotao(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -127,13 +94,13 @@ TFormProd::~TFormProd()
 
 void TFormProd::montaJanela()
 {
+    using namespace pf::forms;
     resize(900, 660);
     auto* raiz = new QVBoxLayout(this);
 
     // Title and help labels.
     auto* topo = new QHBoxLayout;
-    auto* titulo = new QLabel(QStringLiteral("| Cadastro de Produtos |"), this);
-    titulo->setObjectName(QStringLiteral("LabelTitulo"));
+    auto* titulo = label(this, QStringLiteral("LabelTitulo"), QStringLiteral("| Cadastro de Produtos |"));
     QFont f = titulo->font();
     f.setBold(true);
     f.setPointSize(f.pointSize() + 4);
@@ -144,109 +111,91 @@ void TFormProd::montaJanela()
     ajuda->addWidget(new QLabel(QStringLiteral("e receberá ajuda"), this));
     topo->addLayout(ajuda);
     topo->addStretch(1);
-    LabelTotal = new QLabel(this);
-    LabelTotal->setObjectName(QStringLiteral("LabelTotal"));
+    LabelTotal = label(this, QStringLiteral("LabelTotal"), QString());
     topo->addWidget(LabelTotal);
     raiz->addLayout(topo);
 
     auto* meio = new QHBoxLayout;
     raiz->addLayout(meio, 3);
 
-    // Fields, in two columns of caption and field.
+    // Fields, in two columns of caption and field, in the order of the window, of Tab and of Enter.
     auto* campos = new QGridLayout;
     meio->addLayout(campos, 3);
-    int linha = 0;
-    int coluna = 0;
-    auto poe = [&](const QString& rotulo, QWidget* w, int span = 1) {
-        auto* l = new QLabel(rotulo, this);
-        l->setBuddy(w);
-        campos->addWidget(l, linha, coluna * 2);
-        campos->addWidget(w, linha, coluna * 2 + 1, 1, span);
-        if (span > 1 || coluna == 1) {
-            coluna = 0;
-            ++linha;
-        } else {
-            coluna = 1;
-        }
+    Edit1 = make<QLineEdit>(this, QStringLiteral("Edit1"));
+    upperCase(Edit1);
+    enum Trato { Maiusculas = 1, Virgula = 2, Conferido = 4, Decimais = 8, Data = 16 };
+    const struct {
+        pf::DBEdit* TFormProd::*membro;
+        const char* nome;
+        const char* campo;
+        const char* rotulo;
+        int coluna;
+        int span;
+        int trato;
+        QString dica;
+    } vinculos[] = {
+        {&TFormProd::DBEdit15, "DBEdit15", "REFERENCIA", "Referencia", 3, 1, Maiusculas, {}},
+        {&TFormProd::DBEdit2, "DBEdit2", "NOME", "Produto", 1, 3, Maiusculas,
+         QStringLiteral("Abrevie o nome do produto: cabem 40 caracteres")},
+        {&TFormProd::DBEdit7, "DBEdit7", "EXTENDIDA", "Descrição", 1, 3, 0, {}},
+        {&TFormProd::DBEdit1, "DBEdit1", "COR", "Cor", 1, 1, Maiusculas, {}},
+        {&TFormProd::DBEdit10, "DBEdit10", "NCM", "NCM", 3, 1, 0, {}},
+        {&TFormProd::DBEdit4, "DBEdit4", "UNIDADE", "Unidade", 1, 1, Maiusculas | Virgula,
+         QStringLiteral("Unidade do produto, ex: PC, KG, MT, UN")},
+        {&TFormProd::DBEdit11, "DBEdit11", "MINIMO", "Est.Min", 3, 1, Conferido,
+         lines({"Informar a quantidade minima que", "deve haver no estoque deste produto",
+                "informação necessaria para que o sistema ", "possa atraves de relatorio solicitar reposição"})},
+        {&TFormProd::DBEdit5, "DBEdit5", "MAXIMO", "Est.Max", 1, 1, Conferido, {}},
+        {&TFormProd::DBEdit12, "DBEdit12", "IMPFISCAL", "ICMS I/Fiscal", 3, 1, Maiusculas,
+         QStringLiteral("Aliquota do ICMS da impressora fiscal: 1700 quer dizer 17%")},
+        {&TFormProd::DBEdit6, "DBEdit6", "IPI", "Aliq IPI %", 1, 1, Conferido, {}},
+        {&TFormProd::DBEdit14, "DBEdit14", "LOCACAO", "Localização", 3, 1, Maiusculas,
+         lines({"Informe aqui a localização", "do produto no seu estoque", "Ex:  A-001  (Estante A Prateleira 001)"})},
+        {&TFormProd::DBEdit17, "DBEdit17", "COR", "Serie", 1, 1, Maiusculas, {}},
+        {&TFormProd::DBEdit16, "DBEdit16", "GARANTIA", "Marca", 3, 1, Maiusculas, {}},
+        {&TFormProd::DBEdit19, "DBEdit19", "VALIDADE", "Validade\nProduto", 1, 1, Data | Conferido, {}},
+        {&TFormProd::DBEdit18, "DBEdit18", "NUMERO", "Num/Tamanho", 3, 1, Maiusculas, {}},
+        {&TFormProd::DBEdit9, "DBEdit9", "CUSTO", "Custo", 1, 1, Virgula | Conferido | Decimais,
+         QStringLiteral("Use somente a virgula para separar os centavos")},
+        {&TFormProd::DBEdit8, "DBEdit8", "VALOR", "Venda", 3, 1, Maiusculas | Virgula | Conferido | Decimais,
+         QStringLiteral("Use somente a virgula para separar os centavos")},
+        {&TFormProd::DBEdit3, "DBEdit3", "MEMO", "Obs", 1, 3, Maiusculas, {}},
+        {&TFormProd::DBEdit13, "DBEdit13", "TIPO", nullptr, 0, 0, 0, {}},   // never shown
     };
-
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    pf::forms::upperCase(Edit1);
-    Edit1->setToolTip(linhas({"Digitar o codigo do produto e teclar ENTER",
-                              "para CADASTRAR novo produto utilize a tecla novo",
-                              "o sistema criará seguencialmente o proximo codigo",
-                              "se não sabe o codigo do produto pode-se usar o botão",
-                              "\"Localizar\", a busca será feira atraves do nome do produto",
-                              "ou parte do nome"}));
-    DBEdit15 = novoCampo(this, "DBEdit15");
-    DBComboBox1 = new QComboBox(this);
-    DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
-    DBComboBox1->setEditable(true);
-    DBComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    DBEdit2 = novoCampo(this, "DBEdit2");
-    DBEdit2->setToolTip(QStringLiteral("Abrevie o nome do produto: cabem 40 caracteres"));
-    DBEdit7 = novoCampo(this, "DBEdit7");
-    DBEdit1 = novoCampo(this, "DBEdit1");
-    DBEdit10 = novoCampo(this, "DBEdit10");
-    DBEdit4 = novoCampo(this, "DBEdit4");
-    DBEdit4->setToolTip(QStringLiteral("Unidade do produto, ex: PC, KG, MT, UN"));
-    DBEdit11 = novoCampo(this, "DBEdit11");
-    DBEdit11->setToolTip(linhas({"Informar a quantidade minima que", "deve haver no estoque deste produto",
-                                 "informação necessaria para que o sistema ",
-                                 "possa atraves de relatorio solicitar reposição"}));
-    DBEdit5 = novoCampo(this, "DBEdit5");
-    DBEdit12 = novoCampo(this, "DBEdit12");
-    DBEdit12->setToolTip(QStringLiteral("Aliquota do ICMS da impressora fiscal: 1700 quer dizer 17%"));
-    DBEdit6 = novoCampo(this, "DBEdit6");
-    DBEdit14 = novoCampo(this, "DBEdit14");
-    DBEdit14->setToolTip(linhas({"Informe aqui a localização", "do produto no seu estoque",
-                                 "Ex:  A-001  (Estante A Prateleira 001)"}));
-    DBEdit17 = novoCampo(this, "DBEdit17");
-    DBEdit16 = novoCampo(this, "DBEdit16");
-    DBEdit19 = novoCampo(this, "DBEdit19");
-    pf::forms::dateMask(DBEdit19);
-    DBEdit18 = novoCampo(this, "DBEdit18");
-    DBEdit9 = novoCampo(this, "DBEdit9");
-    DBEdit9->setToolTip(QStringLiteral("Use somente a virgula para separar os centavos"));
-    DBEdit8 = novoCampo(this, "DBEdit8");
-    DBEdit8->setToolTip(QStringLiteral("Use somente a virgula para separar os centavos"));
-    DBEdit3 = novoCampo(this, "DBEdit3");
-    DBEdit13 = novoCampo(this, "DBEdit13");
-    DBEdit13->hide();
-
-    for (QLineEdit* e : {static_cast<QLineEdit*>(DBEdit15), static_cast<QLineEdit*>(DBEdit2),
-                         static_cast<QLineEdit*>(DBEdit1), static_cast<QLineEdit*>(DBEdit4),
-                         static_cast<QLineEdit*>(DBEdit12), static_cast<QLineEdit*>(DBEdit14),
-                         static_cast<QLineEdit*>(DBEdit17), static_cast<QLineEdit*>(DBEdit16),
-                         static_cast<QLineEdit*>(DBEdit18), static_cast<QLineEdit*>(DBEdit8),
-                         static_cast<QLineEdit*>(DBEdit3)})
-        pf::forms::upperCase(e);
-    for (QLineEdit* e : {static_cast<QLineEdit*>(DBEdit4), static_cast<QLineEdit*>(DBEdit9),
-                         static_cast<QLineEdit*>(DBEdit8)})
-        pf::forms::pointToComma(e);
-
-    const struct { pf::DBEdit* e; const char* campo; } vinculos[] = {
-        {DBEdit15, "REFERENCIA"}, {DBEdit2, "NOME"}, {DBEdit7, "EXTENDIDA"}, {DBEdit1, "COR"},
-        {DBEdit10, "NCM"}, {DBEdit4, "UNIDADE"}, {DBEdit11, "MINIMO"}, {DBEdit5, "MAXIMO"},
-        {DBEdit12, "IMPFISCAL"}, {DBEdit6, "IPI"}, {DBEdit14, "LOCACAO"}, {DBEdit17, "COR"},
-        {DBEdit16, "GARANTIA"}, {DBEdit19, "VALIDADE"}, {DBEdit18, "NUMERO"}, {DBEdit9, "CUSTO"},
-        {DBEdit8, "VALOR"}, {DBEdit3, "MEMO"}, {DBEdit13, "TIPO"}};
-    for (const auto& v : vinculos)
-        v.e->bind(&DataSource1, QString::fromLatin1(v.campo));
-    formataDecimais(DBEdit9);
-    formataDecimais(DBEdit8);
-
-    // Number and date fields refuse what does not parse when they are left.
-    for (pf::DBEdit* e : {DBEdit11, DBEdit5, DBEdit6, DBEdit19, DBEdit9, DBEdit8}) {
-        pf::forms::onExit(e, [this, e] {
-            if (pf::dialogs::guarded([e] { e->updateRecord(); }, [this, e] { m_recusado = e; })) {
-                if (m_recusado == e)
-                    m_recusado.clear();
-            } else {
-                e->setFocus(Qt::OtherFocusReason);
-            }
-        });
+    QList<FieldRow> linhasCampos{
+        {QStringLiteral("Codigo"), Edit1, 1, 1,
+         lines({"Digitar o codigo do produto e teclar ENTER", "para CADASTRAR novo produto utilize a tecla novo",
+                "o sistema criará seguencialmente o proximo codigo",
+                "se não sabe o codigo do produto pode-se usar o botão",
+                "\"Localizar\", a busca será feira atraves do nome do produto", "ou parte do nome"})}};
+    for (const auto& c : vinculos) {
+        pf::DBEdit* e = this->*c.membro = make<pf::DBEdit>(this, QString::fromLatin1(c.nome));
+        if (c.membro == &TFormProd::DBEdit15) {
+            DBComboBox1 = make<QComboBox>(this, QStringLiteral("DBComboBox1"));
+            DBComboBox1->setEditable(true);
+            DBComboBox1->setInsertPolicy(QComboBox::NoInsert);
+        }
+        if (c.trato & Data)
+            dateMask(e);
+        if (c.trato & Maiusculas)
+            upperCase(e);
+        if (c.trato & Virgula)
+            pointToComma(e);
+        e->bind(&DataSource1, QString::fromLatin1(c.campo));
+        if (c.trato & Decimais)
+            formataDecimais(e);
+        // Number and date fields refuse what does not parse when they are left.
+        if (c.trato & Conferido)
+            onExit(e, [e] {
+                pf::dialogs::guarded([e] { e->updateRecord(); }, [e] { e->setFocus(Qt::OtherFocusReason); });
+            });
+        if (!c.rotulo) {
+            e->hide();
+            continue;
+        }
+        linhasCampos.append({QString::fromUtf8(c.rotulo), e, c.coluna, c.span, c.dica});
+        if (c.membro == &TFormProd::DBEdit15)
+            linhasCampos.append({QStringLiteral("Grupo/Familia"), DBComboBox1, 1, 3});
     }
 
     // The group field writes its text (cut to CLASSE's six characters).
@@ -274,43 +223,20 @@ void TFormProd::montaJanela()
     connect(&DataSource1, &pf::DataSource::updatingRecord, this, [this] { gravaCombo(); });
     pf::forms::onExit(DBComboBox1, [this] { gravaCombo(); });
 
-    poe(QStringLiteral("Codigo"), Edit1);
-    poe(QStringLiteral("Referencia"), DBEdit15);
-    poe(QStringLiteral("Grupo/Familia"), DBComboBox1, 3);
-    poe(QStringLiteral("Produto"), DBEdit2, 3);
-    poe(QStringLiteral("Descrição"), DBEdit7, 3);
-    poe(QStringLiteral("Cor"), DBEdit1);
-    poe(QStringLiteral("NCM"), DBEdit10);
-    poe(QStringLiteral("Unidade"), DBEdit4);
-    poe(QStringLiteral("Est.Min"), DBEdit11);
-    poe(QStringLiteral("Est.Max"), DBEdit5);
-    poe(QStringLiteral("ICMS I/Fiscal"), DBEdit12);
-    poe(QStringLiteral("Aliq IPI %"), DBEdit6);
-    poe(QStringLiteral("Localização"), DBEdit14);
-    poe(QStringLiteral("Serie"), DBEdit17);
-    poe(QStringLiteral("Marca"), DBEdit16);
-    poe(QStringLiteral("Validade\nProduto"), DBEdit19);
-    poe(QStringLiteral("Num/Tamanho"), DBEdit18);
-    poe(QStringLiteral("Custo"), DBEdit9);
-    poe(QStringLiteral("Venda"), DBEdit8);
-    poe(QStringLiteral("Obs"), DBEdit3, 3);
-    if (coluna == 1)
-        ++linha;
+    int linha = addFieldRows(campos, linhasCampos);
 
     // The supplier list, its button and the hidden supplier grid.
     auto* forn = new QVBoxLayout;
     forn->addWidget(new QLabel(QStringLiteral("Fornecedor"), this));
     auto* fornLinha = new QHBoxLayout;
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2 = make<QComboBox>(this, QStringLiteral("ComboBox2"));
     ComboBox2->setMinimumWidth(220);
-    SpeedButton9 = novoBotaoRapido(this, "SpeedButton9", QStringLiteral("..."));
+    SpeedButton9 = quickToolButton(this, QStringLiteral("SpeedButton9"), QStringLiteral("..."));
     SpeedButton9->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     fornLinha->addWidget(ComboBox2, 1);
     fornLinha->addWidget(SpeedButton9);
     forn->addLayout(fornLinha);
-    DBGrid2 = new pf::DBGrid(this);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2 = make<pf::DBGrid>(this, QStringLiteral("DBGrid2"));
     DBGrid2->bind(&DataSource3, {{QStringLiteral("NOME"), QStringLiteral("NOME"), 240}});
     DBGrid2->setMinimumHeight(140);
     DBGrid2->hide();
@@ -325,51 +251,48 @@ void TFormProd::montaJanela()
     auto* lado = new QVBoxLayout;
     meio->addLayout(lado, 2);
     auto* valores = new QGridLayout;
-    LabelMedio = new QLabel(this);
-    LabelMedio->setObjectName(QStringLiteral("LabelMedio"));
+    LabelMedio = label(this, QStringLiteral("LabelMedio"), QString());
     LabelMedio->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    LabelMargem = new QLabel(this);
-    LabelMargem->setObjectName(QStringLiteral("LabelMargem"));
-    LabelEstoque = new QLabel(this);
-    LabelEstoque->setObjectName(QStringLiteral("LabelEstoque"));
+    LabelMargem = label(this, QStringLiteral("LabelMargem"), QString());
+    LabelEstoque = label(this, QStringLiteral("LabelEstoque"), QString());
     for (QLabel* l : {LabelMedio, LabelMargem, LabelEstoque}) {
         l->setFrameShape(QFrame::StyledPanel);
         l->setMinimumWidth(110);
     }
-    valores->addWidget(new QLabel(QStringLiteral("Custo Medio"), this), 0, 0);
-    valores->addWidget(LabelMedio, 0, 1);
-    valores->addWidget(new QLabel(QStringLiteral("Margem"), this), 1, 0);
-    valores->addWidget(LabelMargem, 1, 1);
-    valores->addWidget(new QLabel(QStringLiteral("Estoque ->"), this), 2, 0);
-    valores->addWidget(LabelEstoque, 2, 1);
     lado->addLayout(valores);
+    addFieldRows(valores, {{QStringLiteral("Custo Medio"), LabelMedio},
+                           {QStringLiteral("Margem"), LabelMargem},
+                           {QStringLiteral("Estoque ->"), LabelEstoque}});
 
     auto* foto = new QGroupBox(QStringLiteral("Foto do Produto"), this);
     foto->setObjectName(QStringLiteral("PanelFoto"));
     auto* fotoLay = new QVBoxLayout(foto);
-    Image3 = new QLabel(foto);
-    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3 = label(foto, QStringLiteral("Image3"), QString());
     Image3->setFixedSize(268, 198);
     Image3->setAlignment(Qt::AlignCenter);
     fotoLay->addWidget(Image3, 0, Qt::AlignCenter);
-    BitBtn7 = novoBotao(foto, "BitBtn7", QStringLiteral("Cad/Alt &Foto"));
+    BitBtn7 = button(foto, QStringLiteral("BitBtn7"), QStringLiteral("Cad/Alt &Foto"));
     fotoLay->addWidget(BitBtn7);
     lado->addWidget(foto);
 
     auto* botoes = new QGridLayout;
-    SpeedButton6 = novoBotaoRapido(this, "SpeedButton6", QStringLiteral("Novo numeração\n&Automatico"));
-    SpeedButton1 = novoBotaoRapido(this, "SpeedButton1", QStringLiteral("&Novo"));
-    BitBtn5 = novoBotao(this, "BitBtn5", QStringLiteral("Copiar/Clonar Reg"));
-    BitBtn5->setToolTip(linhas({"Esse comando é utilizado para clonar", "os dados de outro registro",
+    SpeedButton6 = quickToolButton(this, QStringLiteral("SpeedButton6"), QStringLiteral("Novo numeração\n&Automatico"));
+    SpeedButton1 = quickToolButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("&Novo"));
+    BitBtn5 = button(this, QStringLiteral("BitBtn5"), QStringLiteral("Copiar/Clonar Reg"));
+    BitBtn5->setToolTip(lines({"Esse comando é utilizado para clonar", "os dados de outro registro",
                                 "evitando a necessidade de redigita-lo"}));
     BitBtn5->setEnabled(false);
-    SpeedButton2 = novoBotaoRapido(this, "SpeedButton2", QStringLiteral("&Loc p/Nome"));
-    SpeedButton3 = novoBotaoRapido(this, "SpeedButton3", QStringLiteral("&Excluir"));
-    BitBtn2 = novoBotao(this, "BitBtn2", QStringLiteral("&Retornar"));
+    SpeedButton2 = quickToolButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("&Loc p/Nome"));
+    SpeedButton3 = quickToolButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("&Excluir"));
+    BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("&Retornar"));
     pf::forms::setLeaveButton(this, BitBtn2);
-    BitBtn1 = novoBotao(this, "BitBtn1", QStringLiteral("&Confirme/Atualizar"));
+    BitBtn1 = button(this, QStringLiteral("BitBtn1"), QStringLiteral("&Confirme/Atualizar"));
     BitBtn1->setToolTip(QStringLiteral("Confirme a alteração, cadastro"));
     BitBtn1->setAutoDefault(true);
+    for (QToolButton* b : {SpeedButton9, SpeedButton6, SpeedButton1, SpeedButton2, SpeedButton3})
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (QToolButton* b : {SpeedButton6, SpeedButton1, SpeedButton2, SpeedButton3})
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     botoes->addWidget(SpeedButton6, 0, 0);
     botoes->addWidget(SpeedButton1, 0, 1);
     botoes->addWidget(BitBtn5, 1, 0);
@@ -380,17 +303,15 @@ void TFormProd::montaJanela()
     lado->addLayout(botoes);
     lado->addStretch(1);
 
-    DBGrid1 = new pf::DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1 = make<pf::DBGrid>(this, QStringLiteral("DBGrid1"));
     DBGrid1->bind(&DataSource2, {{kCodigo, kCodigo, 120}, {QStringLiteral("NOME"), QStringLiteral("NOME"), 360}});
     raiz->addWidget(DBGrid1, 2);
 
     // Enter moves along the fields; from "Obs" to the confirmation.
-    pf::forms::setEnterOrder(this,
-                             {Edit1, DBEdit15, DBComboBox1, DBEdit2, DBEdit7, DBEdit1, DBEdit10, DBEdit4, DBEdit11,
-                              DBEdit5, DBEdit12, DBEdit6, DBEdit14, DBEdit17, DBEdit16, DBEdit19, DBEdit18, DBEdit9,
-                              DBEdit8, DBEdit3},
-                             [this](QWidget* w) -> QWidget* { return w == DBEdit3 ? BitBtn1 : nullptr; });
+    QList<QWidget*> ordem;
+    for (const FieldRow& r : linhasCampos)
+        ordem << r.control;
+    setEnterOrder(this, ordem, [this](QWidget* w) -> QWidget* { return w == DBEdit3 ? BitBtn1 : nullptr; });
     if (DBComboBox1->lineEdit())
         DBComboBox1->lineEdit()->installEventFilter(this);
 

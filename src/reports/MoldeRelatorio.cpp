@@ -14,50 +14,6 @@
 
 #include <algorithm>
 
-// ---- TRadioGroup -----------------------------------------------------------------------
-
-TRadioGroup::TRadioGroup(const QString& name, const QString& caption, const QStringList& items, QWidget* parent)
-    : QGroupBox(caption, parent), m_group(new QButtonGroup(this))
-{
-    setObjectName(name);
-    auto* lay = new QVBoxLayout(this);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items[i], this);
-        b->setObjectName(name + QLatin1Char('_') + QString::number(i));
-        m_group->addButton(b, i);
-        m_buttons.push_back(b);
-        lay->addWidget(b);
-    }
-}
-
-int TRadioGroup::itemIndex() const
-{
-    return m_group->checkedId();
-}
-
-void TRadioGroup::setItemIndex(int index)
-{
-    if (index >= 0 && index < count()) {
-        m_buttons[size_t(index)]->setChecked(true);
-        return;
-    }
-    m_group->setExclusive(false);
-    for (QRadioButton* b : m_buttons)
-        b->setChecked(false);
-    m_group->setExclusive(true);
-}
-
-QRadioButton* TRadioGroup::button(int index) const
-{
-    return index >= 0 && index < count() ? m_buttons[size_t(index)] : nullptr;
-}
-
-QString TRadioGroup::itemText(int index) const
-{
-    QRadioButton* b = button(index);
-    return b ? b->text() : QString();
-}
-
 // ---- TTabelaTrabalho -------------------------------------------------------------------
 
 TTabelaTrabalho::TTabelaTrabalho(QObject* parent) : pf::MemTable(parent) {}

@@ -19,6 +19,7 @@
 //   Band& ph = QuickRep1.pageHeader(25);  cabecalhoFirma(ph, TabEmpresa, "Estoque ");
 //   Item* f = figura(d, x, 0, w, "##,##0.00");               // FormataAlinhado, blanks trimmed
 //   zeraNaGeracao({&total1, &total2});                        // every generation starts at 0
+#include "platform/forms/Kit.h"
 #include "platform/data/DataSet.h"
 #include "platform/report/Report.h"
 
@@ -37,21 +38,8 @@ class QProgressBar;
 class QRadioButton;
 class QWidget;
 
-// A radio group with an item index, as the windows' option boxes ("| Opção |").
-class TRadioGroup : public QGroupBox {
-    Q_OBJECT
-public:
-    TRadioGroup(const QString& name, const QString& caption, const QStringList& items, QWidget* parent = nullptr);
-    int itemIndex() const;           // -1 when none is checked
-    void setItemIndex(int index);
-    int count() const { return int(m_buttons.size()); }
-    QRadioButton* button(int index) const;   // objectName: the group's name + "_" + index
-    QString itemText(int index) const;
-
-private:
-    QButtonGroup* m_group;
-    std::vector<QRadioButton*> m_buttons;
-};
+// The windows' option boxes: the kit's radio group with an item index.
+using TRadioGroup = pf::forms::TRadioGroup;
 
 // A work table (rela, TabProd, ...): rows are gathered by the run and carried in at once;
 // texts are cut to their field widths. Sorted by its index fields.

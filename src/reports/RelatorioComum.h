@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QVector>
+#include <utility>
 
 class QPushButton;
 class QWidget;
@@ -28,15 +29,7 @@ inline QString texto(const QVector<QVariant>& linha, int coluna)
 // Runs a handler; a database or conversion error is shown with its own text.
 template <typename F> bool protegido(F&& fn)
 {
-    try {
-        fn();
-        return true;
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    } catch (const pf::EConvertError& e) {
-        pf::dialogs::showError(e.text());
-    }
-    return false;
+    return pf::dialogs::guarded(std::forward<F>(fn));
 }
 
 } // namespace molde

@@ -37,22 +37,32 @@ void DataSource::setDataSet(DataSet* ds)
     emit changed();
 }
 
+namespace {
+
+// Typing into a bound control: the dataset goes into edit state. False when the control is not
+// bound to an open dataset, or the text changed because the control is loading it.
+bool startTyping(DataSource* src, bool& loading)
+{
+    if (loading || !src || !src->dataSet() || !src->dataSet()->isActive())
+        return false;
+    DataSet* ds = src->dataSet();
+    if (ds->state() == DataSet::State::Browse) {
+        loading = true;
+        ds->edit();
+        loading = false;
+    }
+    return true;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- DBEdit
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textEdited, this, [this] {
-        if (m_loading || !m_src || !m_src->dataSet())
-            return;
-        DataSet* ds = m_src->dataSet();
-        if (!ds->isActive())
-            return;
-        if (ds->state() == DataSet::State::Browse) {
-            m_loading = true;
-            ds->edit();
-            m_loading = false;
-        }
-        m_dirty = true;
+        if (startTyping(m_src, m_loading))
+            m_dirty = true;
     });
 }
 
@@ -157,15 +167,8 @@ void DBText::refresh()
 DBMemo::DBMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_loading || !m_src || !m_src->dataSet() || !m_src->dataSet()->isActive())
-            return;
-        DataSet* ds = m_src->dataSet();
-        if (ds->state() == DataSet::State::Browse) {
-            m_loading = true;
-            ds->edit();
-            m_loading = false;
-        }
-        m_dirty = true;
+        if (startTyping(m_src, m_loading))
+            m_dirty = true;
     });
 }
 

@@ -2,23 +2,6 @@
 
 namespace pf {
 
-namespace {
-
-QMetaType metaFor(FieldType t)
-{
-    switch (t) {
-    case FieldType::String: return QMetaType(QMetaType::QString);
-    case FieldType::Integer: return QMetaType(QMetaType::Int);
-    case FieldType::Float: return QMetaType(QMetaType::Double);
-    case FieldType::Date: return QMetaType(QMetaType::QDate);
-    case FieldType::DateTime: return QMetaType(QMetaType::QDateTime);
-    case FieldType::Blob: return QMetaType(QMetaType::QByteArray);
-    }
-    return QMetaType(QMetaType::QString);
-}
-
-} // namespace
-
 MasterDetail::MasterDetail(DataSet& master, Query& detail, const QVector<Link>& links, QObject* parent)
     : QObject(parent), m_master(&master), m_detail(&detail), m_links(links)
 {
@@ -57,15 +40,7 @@ QVariant MasterDetail::masterValue(const QString& field) const
     const int i = m_master->indexOf(field);
     if (i < 0)
         throw DbError(QStringLiteral("Field '%1' not found").arg(field));
-    const QVariant v = m_master->isEmpty() ? QVariant() : m_master->value(field);
-    if (!v.isValid() || v.isNull())
-        return QVariant(metaFor(m_master->fieldDef(i).type));
-    if (m_master->fieldDef(i).type == FieldType::Integer) {
-        const qlonglong n = v.toLongLong();
-        if (n >= INT_MIN && n <= INT_MAX)
-            return QVariant(static_cast<int>(n));
-    }
-    return v;
+    return values::forDriver(m_master->fieldDef(i), m_master->isEmpty() ? QVariant() : m_master->value(field));
 }
 
 void MasterDetail::refresh()
