@@ -4,11 +4,12 @@
 #include "platform/report/Render.h"
 #include "platform/system/Formats.h"
 
+#include "reports/RelatorioComum.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace pf::report;
@@ -60,12 +61,8 @@ TFormListaPessoa::TFormListaPessoa(const ConfigPessoa& config, QWidget* parent)
     RadioGroup1 = criaOrdemImpressao(this);
     lay->addWidget(RadioGroup1);
     auto* botoes = new QHBoxLayout;
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Retornar"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("&Imprimir"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
+    BitBtn1 = molde::criaBotao(this, QStringLiteral("BitBtn1"), QStringLiteral("&Retornar"), false);
+    BitBtn2 = molde::criaBotao(this, QStringLiteral("BitBtn2"), QStringLiteral("&Imprimir"), true);
     botoes->addStretch();
     botoes->addWidget(BitBtn2);
     botoes->addWidget(BitBtn1);

@@ -1,7 +1,7 @@
 #pragma once
 // What the register listings share: the supplier and client listings' window and three-line
 // layout (they differ only by table and captions), and the group line of the product listings.
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 #include "reports/MoldeRelatorio.h"
 
 #include <QDialog>

@@ -6,13 +6,14 @@
 #include "reports/MoldeRelatorio.h"
 #include "reports/MoldeResumo.h"
 
+#include "reports/RelatorioComum.h"
+
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 TFormListaMov::TFormListaMov(const Textos& textos, QWidget* parent)
@@ -46,12 +47,8 @@ TFormListaMov::TFormListaMov(const Textos& textos, QWidget* parent)
     grade->addWidget(new QLabel(QStringLiteral("Informar 0 (zero) para todas"), this), 1, 2, 1, 2);
     lay->addLayout(grade);
     auto* botoes = new QHBoxLayout;
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("&Imprimir"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
-    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Retorna"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn3->setAutoDefault(false);
+    BitBtn2 = molde::criaBotao(this, QStringLiteral("BitBtn2"), QStringLiteral("&Imprimir"), true);
+    BitBtn3 = molde::criaBotao(this, QStringLiteral("BitBtn3"), QStringLiteral("&Retorna"), false);
     botoes->addStretch();
     botoes->addWidget(BitBtn2);
     botoes->addWidget(BitBtn3);
@@ -80,12 +77,7 @@ void TFormListaMov::carregaProdutos()
 {
     QProd.close();
     QProd.open();
-    m_produtos.clear();
-    for (int r = 0; r < QProd.recordCount(); ++r) {
-        const QString codigo = QProd.rowValues(r).value(0).toString();
-        if (!m_produtos.contains(codigo))
-            m_produtos.insert(codigo, r);
-    }
+    m_produtos = molde::indicePorCodigo(QProd);
 }
 
 int TFormListaMov::linhaProduto(const QString& codigo) const
@@ -107,7 +99,7 @@ void TFormListaMov::BitBtn2Click()
     bool mostrou = false;
     {
         resumo::BotaoOcupado ocupado(BitBtn2);
-        try {
+        mostrou = molde::protegido([&] {
             // The invoice number: "0" (blanks around it allowed) lists all; else a whole number.
             const QString nota = pf::trim(Edit1->text());
             const bool umaNota = nota != QLatin1String("0");
@@ -124,12 +116,7 @@ void TFormListaMov::BitBtn2Click()
             QFic.first();
             m_periodo = periodo(molde::textoData(MaskEdit1), molde::textoData(MaskEdit2));
             mostra();
-            mostrou = true;
-        } catch (const pf::EConvertError& e) {
-            pf::dialogs::showError(e.text());
-        } catch (const pf::DbError& e) {
-            pf::dialogs::showError(e.text());
-        }
+        });
     }
     if (mostrou)
         close();

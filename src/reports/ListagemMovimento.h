@@ -1,7 +1,7 @@
 #pragma once
 // The selection window the entry and exit listings share: a period, an invoice number
 // ("0": all) and one query on ESTFIC that the report layout runs over. Closes after the run.
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 
 #include <QDialog>
 #include <QHash>

@@ -4,14 +4,57 @@
 #include "platform/forms/Forms.h"
 #include "platform/system/Formats.h"
 #include "reports/MoldeRelatorio.h"
+#include "reports/RelatorioComum.h"
 #include "stock/UnitBiblioteca.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QLineEdit>
 
 #include <limits>
 
 namespace resumo {
+
+JanelaResumo montaJanela(QDialog* janela, const QString& rotuloLista, QWidget* base)
+{
+    JanelaResumo c;
+    auto* lay = new QVBoxLayout(janela);
+    auto* grade = new QGridLayout;
+    c.inicio = molde::criaCampoData(janela, QStringLiteral("MaskEdit1"));
+    c.fim = molde::criaCampoData(janela, QStringLiteral("MaskEdit2"));
+    c.lista = molde::criaListaGrupos(janela);
+    grade->addWidget(new QLabel(QStringLiteral("Periodo"), janela), 0, 0);
+    grade->addWidget(c.inicio, 0, 1);
+    grade->addWidget(new QLabel(QStringLiteral("a "), janela), 0, 2);
+    grade->addWidget(c.fim, 0, 3);
+    grade->addWidget(new QLabel(rotuloLista, janela), 1, 0);
+    grade->addWidget(c.lista, 1, 1, 1, 4);
+    grade->setColumnStretch(4, 1);
+    lay->addLayout(grade);
+    lay->addWidget(base);
+    QGroupBox* caixa = nullptr;
+    c.barra = molde::criaProgresso(janela, &caixa);
+    lay->addWidget(caixa);
+    auto* botoes = new QHBoxLayout;
+    c.imprimir = molde::criaBotao(janela, QStringLiteral("BitBtn2"), QStringLiteral("&Imprimir"), true);
+    c.retorna = molde::criaBotao(janela, QStringLiteral("BitBtn3"), QStringLiteral("&Retorna"), false);
+    c.retorna->setToolTip(QStringLiteral("Retornar ao menu principal"));
+    botoes->addStretch();
+    botoes->addWidget(c.imprimir);
+    botoes->addWidget(c.retorna);
+    lay->addLayout(botoes);
+    molde::dicaPeriodo(c.inicio);
+    molde::dicaPeriodo(c.fim);
+    molde::dicaImprimir(c.imprimir);
+    ordemEnter(janela, c.inicio, c.fim, c.lista, c.imprimir);
+    return c;
+}
 
 void preencheCodigos(QComboBox* lista, pf::DataSet& tabela, const QString& mascara, const QString& separador,
                      const QString& colunaNome, int largNome)

@@ -8,10 +8,26 @@
 #include <QString>
 
 class QComboBox;
+class QDialog;
 class QLineEdit;
+class QProgressBar;
+class QPushButton;
 class QWidget;
 
 namespace resumo {
+
+// The controls of a summary window, laid out in it: "Periodo" (MaskEdit1) "a " (MaskEdit2) with
+// the period tooltip, the list (ComboBox1) under its caption, the value basis, the progress box,
+// "&Imprimir" (BitBtn2, the print tooltip) and "&Retorna" (BitBtn3); Enter runs through them.
+struct JanelaResumo {
+    QLineEdit* inicio = nullptr;
+    QLineEdit* fim = nullptr;
+    QComboBox* lista = nullptr;
+    QProgressBar* barra = nullptr;
+    QPushButton* imprimir = nullptr;
+    QPushButton* retorna = nullptr;
+};
+JanelaResumo montaJanela(QDialog* janela, const QString& rotuloLista, QWidget* base);
 
 // Fills the editable list: one item per row of the dataset in its order, the code formatted
 // with the mask, the separator and the name (cut to largNome characters when > 0); the code

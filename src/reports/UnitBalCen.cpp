@@ -3,19 +3,15 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Formats.h"
 #include "reports/MoldeResumo.h"
+#include "reports/RelatorioComum.h"
 #include "reports/UnitBalCenQui.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
-#include <QStyle>
-#include <QVBoxLayout>
 
 TFormBalCen* FormBalCen = nullptr;
 
@@ -42,41 +38,14 @@ TFormBalCen::TFormBalCen(QWidget* parent)
     TabCenCusto.addField(QStringLiteral("CCUSTO"), pf::FieldType::String, 12);
     TabCenCusto.setIndice({QStringLiteral("CCUSTO"), QStringLiteral("NOME")});
 
-    auto* lay = new QVBoxLayout(this);
-    auto* grade = new QGridLayout;
-    MaskEdit1 = molde::criaCampoData(this, QStringLiteral("MaskEdit1"));
-    MaskEdit2 = molde::criaCampoData(this, QStringLiteral("MaskEdit2"));
-    ComboBox1 = molde::criaListaGrupos(this);
-    grade->addWidget(new QLabel(QStringLiteral("Periodo"), this), 0, 0);
-    grade->addWidget(MaskEdit1, 0, 1);
-    grade->addWidget(new QLabel(QStringLiteral("a "), this), 0, 2);
-    grade->addWidget(MaskEdit2, 0, 3);
-    grade->addWidget(new QLabel(QStringLiteral("Centro de Custo"), this), 1, 0);
-    grade->addWidget(ComboBox1, 1, 1, 1, 4);
-    grade->setColumnStretch(4, 1);
-    lay->addLayout(grade);
     RadioGroup4 = molde::criaBaseValor(this, molde::BaseCusto, QStringLiteral("RadioGroup4"));
-    lay->addWidget(RadioGroup4);
-    QGroupBox* caixa = nullptr;
-    ProgressBar1 = molde::criaProgresso(this, &caixa);
-    lay->addWidget(caixa);
-    auto* botoes = new QHBoxLayout;
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("&Imprimir"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
-    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Retorna"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn3->setAutoDefault(false);
-    BitBtn3->setToolTip(QStringLiteral("Retornar ao menu principal"));
-    botoes->addStretch();
-    botoes->addWidget(BitBtn2);
-    botoes->addWidget(BitBtn3);
-    lay->addLayout(botoes);
-
-    molde::dicaPeriodo(MaskEdit1);
-    molde::dicaPeriodo(MaskEdit2);
-    molde::dicaImprimir(BitBtn2);
-    resumo::ordemEnter(this, MaskEdit1, MaskEdit2, ComboBox1, BitBtn2);
+    const resumo::JanelaResumo c = resumo::montaJanela(this, QStringLiteral("Centro de Custo"), RadioGroup4);
+    MaskEdit1 = c.inicio;
+    MaskEdit2 = c.fim;
+    ComboBox1 = c.lista;
+    ProgressBar1 = c.barra;
+    BitBtn2 = c.imprimir;
+    BitBtn3 = c.retorna;
     connect(BitBtn2, &QPushButton::clicked, this, &TFormBalCen::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormBalCen::BitBtn3Click);
 
@@ -148,7 +117,7 @@ void TFormBalCen::geraLinhas(qint32 centro, const QDate& de, const QDate& ate)
 void TFormBalCen::BitBtn2Click()
 {
     resumo::BotaoOcupado ocupado(BitBtn2);
-    try {
+    molde::protegido([this] {
         TabTipos.close();
         TabTipos.open();
         TabCenCusto.recria();
@@ -170,14 +139,7 @@ void TFormBalCen::BitBtn2Click()
         if (base >= 0 && base < 3)
             layout.QRLabelValor->setText(legendas[base]);
         layout.Preview(this);
-        FormBalCenQui = nullptr;
-    } catch (const pf::EConvertError& e) {
-        FormBalCenQui = nullptr;
-        pf::dialogs::showError(e.text());
-    } catch (const pf::DbError& e) {
-        FormBalCenQui = nullptr;
-        pf::dialogs::showError(e.text());
-    }
+    });
 }
 
 void TFormBalCen::BitBtn3Click()

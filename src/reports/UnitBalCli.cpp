@@ -3,19 +3,15 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Formats.h"
 #include "reports/MoldeResumo.h"
+#include "reports/RelatorioComum.h"
 #include "reports/UnitBalCliQui.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
-#include <QStyle>
-#include <QVBoxLayout>
 
 TFormBalCli* FormBalCli = nullptr;
 
@@ -45,45 +41,18 @@ TFormBalCli::TFormBalCli(QWidget* parent)
     TabCenCusto.addField(QStringLiteral("Classe"), pf::FieldType::String, 6);
     TabCenCusto.setIndice({QStringLiteral("Data")});
 
-    auto* lay = new QVBoxLayout(this);
-    auto* grade = new QGridLayout;
-    MaskEdit1 = molde::criaCampoData(this, QStringLiteral("MaskEdit1"));
-    MaskEdit2 = molde::criaCampoData(this, QStringLiteral("MaskEdit2"));
-    ComboBox1 = molde::criaListaGrupos(this);
-    grade->addWidget(new QLabel(QStringLiteral("Periodo"), this), 0, 0);
-    grade->addWidget(MaskEdit1, 0, 1);
-    grade->addWidget(new QLabel(QStringLiteral("a "), this), 0, 2);
-    grade->addWidget(MaskEdit2, 0, 3);
-    grade->addWidget(new QLabel(QStringLiteral("Clientes"), this), 1, 0);
-    grade->addWidget(ComboBox1, 1, 1, 1, 4);
-    grade->setColumnStretch(4, 1);
-    lay->addLayout(grade);
     RadioGroup1 = new TRadioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("| Selecione |"),
                                   {QStringLiteral("Valor Custo"), QStringLiteral("Valor Venda"),
                                    QStringLiteral("Valor C Medio")},
                                   this);
     RadioGroup1->setItemIndex(molde::BaseCusto);
-    lay->addWidget(RadioGroup1);
-    QGroupBox* caixa = nullptr;
-    ProgressBar1 = molde::criaProgresso(this, &caixa);
-    lay->addWidget(caixa);
-    auto* botoes = new QHBoxLayout;
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("&Imprimir"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
-    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Retorna"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn3->setAutoDefault(false);
-    BitBtn3->setToolTip(QStringLiteral("Retornar ao menu principal"));
-    botoes->addStretch();
-    botoes->addWidget(BitBtn2);
-    botoes->addWidget(BitBtn3);
-    lay->addLayout(botoes);
-
-    molde::dicaPeriodo(MaskEdit1);
-    molde::dicaPeriodo(MaskEdit2);
-    molde::dicaImprimir(BitBtn2);
-    resumo::ordemEnter(this, MaskEdit1, MaskEdit2, ComboBox1, BitBtn2);
+    const resumo::JanelaResumo c = resumo::montaJanela(this, QStringLiteral("Clientes"), RadioGroup1);
+    MaskEdit1 = c.inicio;
+    MaskEdit2 = c.fim;
+    ComboBox1 = c.lista;
+    ProgressBar1 = c.barra;
+    BitBtn2 = c.imprimir;
+    BitBtn3 = c.retorna;
     connect(BitBtn2, &QPushButton::clicked, this, &TFormBalCli::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormBalCli::BitBtn3Click);
 
@@ -153,7 +122,7 @@ void TFormBalCli::geraLinhas(qint32 cliente, const QDate& de, const QDate& ate)
 void TFormBalCli::BitBtn2Click()
 {
     resumo::BotaoOcupado ocupado(BitBtn2);
-    try {
+    molde::protegido([this] {
         QDate de, ate;
         if (!resumo::lePeriodo(MaskEdit1, MaskEdit2, de, ate))
             return;
@@ -171,14 +140,7 @@ void TFormBalCli::BitBtn2Click()
         layout.QRLabelPeriodo->setText(QStringLiteral("Periodo de ") + molde::textoData(MaskEdit1) +
                                        QStringLiteral(" a ") + molde::textoData(MaskEdit2));
         layout.Preview(this);
-        FormBalCliQui = nullptr;
-    } catch (const pf::EConvertError& e) {
-        FormBalCliQui = nullptr;
-        pf::dialogs::showError(e.text());
-    } catch (const pf::DbError& e) {
-        FormBalCliQui = nullptr;
-        pf::dialogs::showError(e.text());
-    }
+    });
 }
 
 void TFormBalCli::BitBtn3Click()

@@ -3,19 +3,15 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Formats.h"
 #include "reports/MoldeResumo.h"
+#include "reports/RelatorioComum.h"
 #include "reports/UnitBalFor.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
-#include <QStyle>
-#include <QVBoxLayout>
 
 TFormEstFor* FormEstFor = nullptr;
 
@@ -44,41 +40,14 @@ TFormEstFor::TFormEstFor(QWidget* parent)
     TabCenCusto.addField(QStringLiteral("CUSTO"), pf::FieldType::Float);
     TabCenCusto.setIndice({QStringLiteral("CLASSE")});
 
-    auto* lay = new QVBoxLayout(this);
-    auto* grade = new QGridLayout;
-    MaskEdit1 = molde::criaCampoData(this, QStringLiteral("MaskEdit1"));
-    MaskEdit2 = molde::criaCampoData(this, QStringLiteral("MaskEdit2"));
-    ComboBox1 = molde::criaListaGrupos(this);
-    grade->addWidget(new QLabel(QStringLiteral("Periodo"), this), 0, 0);
-    grade->addWidget(MaskEdit1, 0, 1);
-    grade->addWidget(new QLabel(QStringLiteral("a "), this), 0, 2);
-    grade->addWidget(MaskEdit2, 0, 3);
-    grade->addWidget(new QLabel(QStringLiteral("Fornecedores"), this), 1, 0);
-    grade->addWidget(ComboBox1, 1, 1, 1, 4);
-    grade->setColumnStretch(4, 1);
-    lay->addLayout(grade);
     RadioGroup4 = molde::criaBaseValor(this, molde::BaseCusto, QStringLiteral("RadioGroup4"));
-    lay->addWidget(RadioGroup4);
-    QGroupBox* caixa = nullptr;
-    ProgressBar1 = molde::criaProgresso(this, &caixa);
-    lay->addWidget(caixa);
-    auto* botoes = new QHBoxLayout;
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("&Imprimir"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
-    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Retorna"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn3->setAutoDefault(false);
-    BitBtn3->setToolTip(QStringLiteral("Retornar ao menu principal"));
-    botoes->addStretch();
-    botoes->addWidget(BitBtn2);
-    botoes->addWidget(BitBtn3);
-    lay->addLayout(botoes);
-
-    molde::dicaPeriodo(MaskEdit1);
-    molde::dicaPeriodo(MaskEdit2);
-    molde::dicaImprimir(BitBtn2);
-    resumo::ordemEnter(this, MaskEdit1, MaskEdit2, ComboBox1, BitBtn2);
+    const resumo::JanelaResumo c = resumo::montaJanela(this, QStringLiteral("Fornecedores"), RadioGroup4);
+    MaskEdit1 = c.inicio;
+    MaskEdit2 = c.fim;
+    ComboBox1 = c.lista;
+    ProgressBar1 = c.barra;
+    BitBtn2 = c.imprimir;
+    BitBtn3 = c.retorna;
     connect(BitBtn2, &QPushButton::clicked, this, &TFormEstFor::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormEstFor::BitBtn3Click);
 
@@ -171,7 +140,7 @@ void TFormEstFor::BitBtn2Click()
         QDate de, ate;
         if (!resumo::lePeriodo(MaskEdit1, MaskEdit2, de, ate))
             return;
-        try {
+        imprimiu = molde::protegido([&] {
             const qint32 fornecedor = resumo::codigoEscolhido(ComboBox1);
             TabCenCusto.recria();
             TabEmpresa.close();
@@ -186,15 +155,7 @@ void TFormEstFor::BitBtn2Click()
                 layout.QRLabelValor->setText(legendas[base]);
             layout.QRLabelFornecedor->setText(QStringLiteral("FORNECEDOR ") + ComboBox1->currentText());
             layout.Preview(this);
-            FormBalFor = nullptr;
-            imprimiu = true;
-        } catch (const pf::EConvertError& e) {
-            FormBalFor = nullptr;
-            pf::dialogs::showError(e.text());
-        } catch (const pf::DbError& e) {
-            FormBalFor = nullptr;
-            pf::dialogs::showError(e.text());
-        }
+        });
     }
     if (imprimiu)
         close();

@@ -4,12 +4,13 @@
 #include "reports/MoldeRelatorio.h"
 #include "reports/UnitVenQui.h"
 
+#include "reports/RelatorioComum.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 TFormVenda* FormVenda = nullptr;
@@ -32,12 +33,8 @@ TFormVenda::TFormVenda(QWidget* parent)
     ComboBox1 = molde::criaListaGrupos(this);
     lay->addWidget(ComboBox1);
     auto* botoes = new QHBoxLayout;
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("&Imprimir"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
-    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Retorna"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn3->setAutoDefault(false);
+    BitBtn2 = molde::criaBotao(this, QStringLiteral("BitBtn2"), QStringLiteral("&Imprimir"), true);
+    BitBtn3 = molde::criaBotao(this, QStringLiteral("BitBtn3"), QStringLiteral("&Retorna"), false);
     BitBtn3->setToolTip(QStringLiteral("Retornar ao menu principal"));
     botoes->addStretch();
     botoes->addWidget(BitBtn2);

@@ -15,6 +15,23 @@
 
 namespace lt {
 
+// The firm's row the page headers print.
+inline void firma()
+{
+    ts::exec("UPDATE EMPRESA SET EMPRESA = ?, ENDERECO = ?, CIDADE = ?, ESTADO = ?, CNPJ = ?",
+             {"FERRAGENS TOLVARO LTDA", "RUA DAS FLORES 100", "CAMPINAS", "SP", "12.345.678/0001-90"});
+}
+
+// The lines that start with a six-character product code.
+inline QStringList detalhes(const pf::report::PageModel& m)
+{
+    QStringList out;
+    for (const QString& l : m.allLines())
+        if (l.size() > 6 && l.at(0).isDigit() && l.mid(6, 3) == " | ")
+            out << l;
+    return out;
+}
+
 // Presses the button; the preview that opens is closed at once. Returns its pages (none when
 // no preview opened).
 inline pf::report::PageModel roda(ts::Env& env, QAbstractButton* imprimir, const QString& pdf = QString())

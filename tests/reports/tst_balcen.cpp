@@ -47,8 +47,7 @@ QString p12(const QString& s)
 
 void fixture()
 {
-    ts::exec("UPDATE EMPRESA SET EMPRESA = ?, ENDERECO = ?, CIDADE = ?, ESTADO = ?, CNPJ = ?",
-             {"FERRAGENS TOLVARO LTDA", "RUA DAS FLORES 100", "CAMPINAS", "SP", "12.345.678/0001-90"});
+    lt::firma();
     ts::exec("INSERT INTO GENERO (ID, CODIGO, GENERO) VALUES (1, 7, 'MANUTENCAO')");
     ts::exec("INSERT INTO GENERO (ID, CODIGO, GENERO) VALUES (2, 1234567, 'OBRAS')");
     ts::exec("INSERT INTO GENERO (ID, CODIGO, GENERO) VALUES (3, 123456, 'OUTRO')");

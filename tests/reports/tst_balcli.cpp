@@ -43,8 +43,7 @@ QString p12(const QString& s)
 
 void fixture()
 {
-    ts::exec("UPDATE EMPRESA SET EMPRESA = ?, ENDERECO = ?, CIDADE = ?, ESTADO = ?, CNPJ = ?",
-             {"FERRAGENS TOLVARO LTDA", "RUA DAS FLORES 100", "CAMPINAS", "SP", "12.345.678/0001-90"});
+    lt::firma();
     ts::exec("INSERT INTO CLIENTES (ID, CODIGO, NOME) VALUES (1, 7, 'JOAO DA SILVA COMERCIO DE FERRAGENS')");
     ts::exec("INSERT INTO CLIENTES (ID, CODIGO, NOME) VALUES (2, 1234567, 'GRANDE')");
     ts::exec("INSERT INTO CLIENTES (ID, CODIGO, NOME) VALUES (3, 123456, 'OUTRO')");

@@ -39,8 +39,7 @@ namespace {
 
 void fixture()
 {
-    ts::exec("UPDATE EMPRESA SET EMPRESA = ?, ENDERECO = ?, CIDADE = ?, ESTADO = ?, CNPJ = ?",
-             {"FERRAGENS TOLVARO LTDA", "RUA DAS FLORES 100", "CAMPINAS", "SP", "12.345.678/0001-90"});
+    lt::firma();
     ts::exec("INSERT INTO FORNECEDOR (ID, CODIGO, NOME) VALUES (1, 12, 'ACME')");
     ts::exec("INSERT INTO FORNECEDOR (ID, CODIGO, NOME) VALUES (2, 12345, 'OUTRO')");
     ts::exec("INSERT INTO FORNECEDOR (ID, CODIGO, NOME) VALUES (3, 123456, 'GRANDE')");
@@ -96,15 +95,6 @@ void periodo(TFormEstFor& w, const QString& de = "01/05/26", const QString& ate 
 {
     w.MaskEdit1->setText(de);
     w.MaskEdit2->setText(ate);
-}
-
-QStringList detalhes(const PageModel& m)
-{
-    QStringList out;
-    for (const QString& l : m.allLines())
-        if (l.size() > 6 && l.at(0).isDigit() && l.mid(6, 3) == " | ")
-            out << l;
-    return out;
 }
 
 } // namespace
@@ -229,7 +219,7 @@ void TstEstFor::supplierByFullCode()
         ts::typeInto(w.ComboBox1->lineEdit(), typed);
     const PageModel m = lt::roda(*m_env, w.BitBtn2);
     QStringList got;
-    for (const QString& l : detalhes(m))
+    for (const QString& l : lt::detalhes(m))
         got << l.left(6);
     QCOMPARE(got, codes);
     QVERIFY(m.allLines().contains("FORNECEDOR " + w.ComboBox1->currentText()));

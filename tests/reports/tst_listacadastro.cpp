@@ -38,8 +38,7 @@ namespace {
 
 void fixture()
 {
-    ts::exec("UPDATE EMPRESA SET EMPRESA = ?, ENDERECO = ?, CIDADE = ?, ESTADO = ?, CNPJ = ?",
-             {"FERRAGENS TOLVARO LTDA", "RUA DAS FLORES 100", "CAMPINAS", "SP", "12.345.678/0001-90"});
+    lt::firma();
     ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (1, 12, 'FERRAGENS')");
     ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (2, 20, 'TINTAS')");
     struct P {
@@ -63,15 +62,6 @@ void fixture()
         ts::exec(QString("INSERT INTO %1 (ID, CODIGO, NOME, ENDERECO, CIDADE, ESTADO) "
                          "VALUES (2, 12, 'ALFA', 'RUA B', 'LIMEIRA', 'SP')").arg(t));
     }
-}
-
-QStringList detalhes(const PageModel& m)
-{
-    QStringList out;
-    for (const QString& l : m.allLines())
-        if (l.size() > 6 && l.at(0).isDigit() && l.mid(6, 3) == " | ")
-            out << l;
-    return out;
 }
 
 } // namespace
@@ -147,7 +137,7 @@ void TstListaCadastro::productListing()
     ts::click(w.RadioGroup1->button(ordem));
     const PageModel m = lt::roda(*m_env, w.BitBtn2);
     QStringList got;
-    for (const QString& l : detalhes(m))
+    for (const QString& l : lt::detalhes(m))
         got << l.left(6);
     QCOMPARE(got, codigos);
     const QStringList l = m.allLines();

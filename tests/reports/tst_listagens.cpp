@@ -41,8 +41,7 @@ namespace {
 
 void fixture()
 {
-    ts::exec("UPDATE EMPRESA SET EMPRESA = ?, ENDERECO = ?, CIDADE = ?, ESTADO = ?, CNPJ = ?",
-             {"FERRAGENS TOLVARO LTDA", "RUA DAS FLORES 100", "CAMPINAS", "SP", "12.345.678/0001-90"});
+    lt::firma();
     ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, LOCACAO, VALOR) "
              "VALUES (1, '000001', 'PARAFUSO SEXTAVADO ZINCADO GRANDE', 'A1', 3)");
     ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, LOCACAO, VALOR) VALUES (2, '000002', 'PREGO', 'B2', 1.5)");
@@ -81,15 +80,6 @@ void periodo(TFormListaMov& w, const QString& de = "01/05/26", const QString& at
 {
     w.MaskEdit1->setText(de);
     w.MaskEdit2->setText(ate);
-}
-
-QStringList detalhes(const PageModel& m)
-{
-    QStringList out;
-    for (const QString& l : m.allLines())
-        if (l.size() > 6 && l.at(0).isDigit() && l.mid(6, 3) == " | ")
-            out << l;
-    return out;
 }
 
 } // namespace
@@ -203,7 +193,7 @@ void TstListagens::oneInvoice()
     periodo(*w);
     w->Edit1->setText(nota);
     const PageModel m = lt::roda(*m_env, w->BitBtn2);
-    QCOMPARE(detalhes(m).size(), linhas);
+    QCOMPARE(lt::detalhes(m).size(), linhas);
     TS_VERIFY_DOOR(*m_env);
 }
 
