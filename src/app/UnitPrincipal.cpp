@@ -10,6 +10,7 @@
 #include "platform/data/Connection.h"
 #include "registers/UnitCCustos.h"
 #include "registers/UnitCliente.h"
+#include "registers/UnitKit.h"
 #include "registers/UnitProd.h"
 #include "registers/UnitTipos.h"
 #include "registers/Unitforne.h"
@@ -56,6 +57,7 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormTipos"), &AbreModal<TFormTipos>},
         {QStringLiteral("TFormCCustos"), &AbreModal<TFormCCustos>},
         {QStringLiteral("TFormforpro"), &AbreModal<TFormforpro>},
+        {QStringLiteral("TFormKit"), &AbreModal<TFormKit>},
     };
 }
 

@@ -12,6 +12,9 @@ TTabela::TTabela(pf::Connection& conn)
       QGeraId(conn)
 {
     TabkitMaster.setOrderBy(QStringLiteral("CODIGO"));
+    // The kit rows are inserted without an ID: the database's trigger draws it.
+    TabkitMaster.setKeyFilledByDatabase(true);
+    TabKitProd.setKeyFilledByDatabase(true);
     TabSenha.afterInsert = [this](pf::DataSet& ds) {
         ds.fieldByName(QStringLiteral("ID")).setAsInteger(NovoId(QStringLiteral("SENHA")));
     };
@@ -20,4 +23,27 @@ TTabela::TTabela(pf::Connection& conn)
 int TTabela::NovoId(const QString& generator)
 {
     return IdPeloGerador(QGeraId, generator);
+}
+
+void TTabela::FiltraComponentes(const QString& codigoKit)
+{
+    if (!TabKitProd.isActive())
+        TabKitProd.open();
+    TabKitProd.setFilter([codigoKit](const pf::Record& r) {
+        return r.asString(QStringLiteral("CODIGO")) == codigoKit;
+    });
+    TabKitProd.first();
+}
+
+QVector<ComponenteKit> TTabela::ComponentesDoKit(const QString& codigoKit)
+{
+    FiltraComponentes(codigoKit);
+    QVector<ComponenteKit> lista;
+    for (int r = 0; r < TabKitProd.recordCount(); ++r) {
+        const QVector<QVariant> v = TabKitProd.rowValues(r);
+        const QVariant quant = v.value(TabKitProd.indexOf(QStringLiteral("QUANT")));
+        lista.append({v.value(TabKitProd.indexOf(QStringLiteral("CODPROD"))).toString(),
+                      quant.isNull() ? 0.0 : quant.toDouble()});
+    }
+    return lista;
 }

@@ -520,7 +520,8 @@ void DataSet::post()
     if (beforePost)
         beforePost(*this);
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_fields[i].required && (!m_buffer[i].isValid() || m_buffer[i].isNull()))
+        if (m_fields[i].required && (!m_buffer[i].isValid() || m_buffer[i].isNull())
+            && !(m_state == State::Insert && filledOnStore(i)))
             throw DbError(QStringLiteral("Field '%1' must have a value").arg(m_fields[i].name));
     }
     const bool inserting = m_state == State::Insert;
@@ -834,6 +835,11 @@ void Query::storeDelete(const Row& row)
     deleteRow(row);
 }
 
+bool Query::filledOnStore(int field) const
+{
+    return m_keyByDatabase && !m_key.isEmpty() && field == indexOf(m_key);
+}
+
 // The row as it was read: by its key, or by all its original values.
 QString Query::whereOriginal(const Row& row, QVariantList& vals) const
 {
@@ -859,8 +865,10 @@ void Query::writeRow(Row& row, bool inserted)
     QStringList cols;
     QVariantList vals;
     if (inserted) {
+        const int k = m_keyByDatabase && !m_key.isEmpty() ? indexOf(m_key) : -1;
+        const bool keyFromDb = k >= 0 && (!row.values[k].isValid() || row.values[k].isNull());
         for (int i = 0; i < m_fields.size(); ++i) {
-            if (!m_fields[i].inTable)
+            if (!m_fields[i].inTable || (keyFromDb && i == k))
                 continue;
             cols << m_fields[i].name;
             vals << forDriver(m_fields[i], row.values[i]);
@@ -868,9 +876,25 @@ void Query::writeRow(Row& row, bool inserted)
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i)
             marks << QStringLiteral("?");
-        pf::execSql(*m_conn, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(m_table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                vals);
+        QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(m_table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        if (!keyFromDb) {
+            pf::execSql(*m_conn, sql, vals);
+            return;
+        }
+        // The returned key is one row: read once (the driver repeats it on every next()).
+        if (!m_conn->isOpen())
+            m_conn->reopen();
+        QSqlQuery q(m_conn->db());
+        if (!q.prepare(sql + QStringLiteral(" RETURNING ") + m_key))
+            throw DbError(sqlErrorText(q.lastError()));
+        for (const QVariant& v : vals)
+            q.addBindValue(v);
+        if (!q.exec())
+            throw DbError(sqlErrorText(q.lastError()));
+        if (q.next())
+            row.values[k] = coerce(m_fields[k], q.value(0));
+        q.finish();
         return;
     }
     QStringList sets;
