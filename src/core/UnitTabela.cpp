@@ -8,12 +8,15 @@ TTabela::TTabela(pf::Connection& conn)
       TabSenha(QStringLiteral("TOLVARO"), conn),
       TabEmpresa(QStringLiteral("EMPRESA"), conn),
       TabkitMaster(QStringLiteral("KITMASTER"), conn),
-      TabKitProd(QStringLiteral("KITPROD"), conn),
+      TabKitProd(conn),
       QGeraId(conn)
 {
     TabkitMaster.setOrderBy(QStringLiteral("CODIGO"));
     // The kit rows are inserted without an ID: the database's trigger draws it.
     TabkitMaster.setKeyFilledByDatabase(true);
+    TabKitProd.setSql(QStringLiteral("select * from KITPROD where CODIGO = ? order by CODIGO, ID"));
+    TabKitProd.setUpdateTable(QStringLiteral("KITPROD"));
+    TabKitProd.addBind(QString());
     TabKitProd.setKeyFilledByDatabase(true);
     TabSenha.afterInsert = [this](pf::DataSet& ds) {
         ds.fieldByName(QStringLiteral("ID")).setAsInteger(NovoId(QStringLiteral("SENHA")));
@@ -27,12 +30,10 @@ int TTabela::NovoId(const QString& generator)
 
 void TTabela::FiltraComponentes(const QString& codigoKit)
 {
-    if (!TabKitProd.isActive())
-        TabKitProd.open();
-    TabKitProd.setFilter([codigoKit](const pf::Record& r) {
-        return r.asString(QStringLiteral("CODIGO")) == codigoKit;
-    });
-    TabKitProd.first();
+    TabKitProd.close();
+    TabKitProd.clearParams();
+    TabKitProd.addBind(codigoKit);
+    TabKitProd.open();
 }
 
 QVector<ComponenteKit> TTabela::ComponentesDoKit(const QString& codigoKit)

@@ -2,6 +2,7 @@
 
 #include "core/Estado.h"
 #include "core/UnitTabela.h"
+#include "platform/data/MasterDetail.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "platform/system/Formats.h"
@@ -259,9 +260,10 @@ void TFormKit::FormCreate()
     t.TabProd.setOrderBy(QStringLiteral("CODIGO"));
     t.TabProd.open();
     t.TabkitMaster.open();
-    t.TabKitProd.setOrderBy(QStringLiteral("CODIGO, ID"));
-    t.TabKitProd.open();
     t.TabkitMaster.first();
+    Componentes = std::make_unique<pf::MasterDetail>(
+        t.TabkitMaster, t.TabKitProd, QVector<pf::MasterDetail::Link>{{QString(), QStringLiteral("CODIGO"), QStringLiteral("CODIGO")}});
+    Componentes->onError = [](const QString& erro) { pf::dialogs::showError(erro); };
     MostraKit();
 }
 
@@ -271,9 +273,9 @@ void TFormKit::done(int r)
         Tabela->TabProd.close();
         Tabela->TabkitMaster.cancel();
         Tabela->TabkitMaster.close();
-        Tabela->TabKitProd.clearFilter();
         Tabela->TabKitProd.close();
     }
+    Componentes.reset();
     QDialog::done(r);
 }
 
@@ -285,7 +287,9 @@ QString TFormKit::codigoDoKit() const
 
 void TFormKit::MostraKit()
 {
-    tabela().FiltraComponentes(codigoDoKit());
+    // The master-detail link has put the components on the kit on show.
+    if (Componentes && !tabela().TabKitProd.isActive())
+        Componentes->refresh();
     CalculaCusto();
 }
 
@@ -396,8 +400,6 @@ void TFormKit::BitBtn2Click()
         tr.commit();
     }
     // The kit that follows is on show; after the last kit, the one before it.
-    t.TabKitProd.clearFilter();
-    t.TabKitProd.refresh();
     m.refresh();
     if (!m.isEmpty())
         m.setRecNo(qMin(pos, m.recordCount()));
@@ -520,10 +522,15 @@ void TFormKit::ARelatoriosdosKits1Click()
 {
     TTabela& t = tabela();
     t.TabkitMaster.setSortFields({QStringLiteral("NOME")});
+    // The list puts the components on each kit as it prints; the link follows again after it.
+    if (Componentes)
+        Componentes->setEnabled(false);
     {
         TFormImpKits list(t);
         list.Preview(this);
     }
+    if (Componentes)
+        Componentes->setEnabled(true);
     CalculaCusto();
 }
 

@@ -3,6 +3,11 @@
 #include "platform/data/DataSet.h"
 
 #include <QDialog>
+#include <memory>
+
+namespace pf {
+class MasterDetail;
+}
 
 class QAction;
 class QFrame;
@@ -79,6 +84,9 @@ public:
     // CUSTO of the product of that code in the shared product table (located there); a product
     // that is no longer registered costs 0.
     static double CustoDoProduto(pf::DataSet& produtos, const QString& codProd);
+
+    // The components follow the kit on show.
+    std::unique_ptr<pf::MasterDetail> Componentes;
 
 private:
     void move(void (pf::DataSet::*passo)());

@@ -512,10 +512,11 @@ void TstMovEst::kitPostingThroughWindow()
     QCOMPARE(r[1][4].toDouble(), 4.0);
     QCOMPARE(count("LOGS"), 2);
     QCOMPARE(ts::scalar("SELECT MIN(HISTORICO) FROM LOGS").toString(), QString("Mov Prod Saida Qt 1,500 [KIT] KIT FERRAM"));
-    // The tail ran: the product field is empty and has the focus; the components stay filtered.
+    // The tail ran: the product field is empty and has the focus; the components stay on the kit.
     QCOMPARE(f->Edit1->text(), QString());
     QVERIFY(f->Edit1->hasFocus());
-    QVERIFY(Tabela->TabKitProd.filtered());
+    QCOMPARE(Tabela->TabKitProd.recordCount(), 2);
+    QCOMPARE(Tabela->TabKitProd.value("CODIGO").toString(), QString("K1"));
     TS_VERIFY_DOOR(env);
 }
 

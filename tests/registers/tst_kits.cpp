@@ -164,9 +164,8 @@ void TstKits::opensOnFirstKitWithItsComponents()
     if (!png.isEmpty())
         f->grab().save(png);
     f->reject();
-    // Closing leaves the shared tables closed and the components unfiltered.
+    // Closing leaves the shared tables closed.
     QVERIFY(!Tabela->TabkitMaster.isActive() && !Tabela->TabKitProd.isActive() && !Tabela->TabProd.isActive());
-    QVERIFY(!Tabela->TabKitProd.filtered());
     TS_VERIFY_DOOR(env);
 }
 
