@@ -80,9 +80,9 @@ TFormImpPratoQui::TFormImpPratoQui(TTabela& tabela)
     s.addText(xNome, 1.5, QStringLiteral("TOTAL GERAL"), f12);
     m_totalGeral = s.addFigure(xTotal, 1.5, wTotal, kMascaraValor, f12, Align::Right);
     s.addText(xNome, 8, QStringLiteral("Custo da Composição"), f10);
-    m_custoComposicao = alinhado(s, xQuant, 8, wQuant, kMascaraValor, 12, f10, Align::Left);
+    m_custoComposicao = alinhado(s, xQuant, 8, 30, kMascaraValor, 12, f10);
     s.addText(xNome, 13, QStringLiteral("Custo Total"), f10);
-    QRCustoTotal = alinhado(s, xQuant, 13, wQuant, kMascaraValor, 12, f10, Align::Left);
+    QRCustoTotal = alinhado(s, xQuant, 13, 30, kMascaraValor, 12, f10);
     s.beforePrint = [this](Band& b) { return QRBand4BeforePrint(b); };
 
     FormCreate();

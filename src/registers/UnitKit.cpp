@@ -218,10 +218,10 @@ TFormKit::TFormKit(QWidget* parent) : QDialog(parent)
         return nullptr;
     });
     onEnter(Edit2, [this] { Edit2Enter(); });
-    onExit(Edit2, [this] { cadastro::tenta([this] { Edit2Exit(); }); });
+    onExit(Edit2, [this] { pf::dialogs::guarded([this] { Edit2Exit(); }); });
 
     auto liga = [this](QAbstractButton* b, void (TFormKit::*fn)()) {
-        connect(b, &QAbstractButton::clicked, this, [this, fn] { cadastro::tenta([this, fn] { (this->*fn)(); }); });
+        connect(b, &QAbstractButton::clicked, this, [this, fn] { pf::dialogs::guarded([this, fn] { (this->*fn)(); }); });
     };
     liga(SpeedButtonPrimeiro, &TFormKit::SpeedButtonPrimeiroClick);
     liga(SpeedButtonAnterior, &TFormKit::SpeedButtonAnteriorClick);
@@ -236,7 +236,7 @@ TFormKit::TFormKit(QWidget* parent) : QDialog(parent)
     liga(BitBtn7, &TFormKit::BitBtn7Click);
     liga(SpeedButton1, &TFormKit::SpeedButton1Click);
     auto menu = [this](QAction* a, void (TFormKit::*fn)()) {
-        connect(a, &QAction::triggered, this, [this, fn] { cadastro::tenta([this, fn] { (this->*fn)(); }); });
+        connect(a, &QAction::triggered, this, [this, fn] { pf::dialogs::guarded([this, fn] { (this->*fn)(); }); });
     };
     menu(AVisualizarArquivos1, &TFormKit::AVisualizarArquivos1Click);
     menu(ARelatoriosdosKits1, &TFormKit::ARelatoriosdosKits1Click);
@@ -245,7 +245,7 @@ TFormKit::TFormKit(QWidget* parent) : QDialog(parent)
     connect(ZSairdoKits2, &QAction::triggered, this, &QDialog::reject);
 
     resize(640, 560);
-    cadastro::tenta([this] { FormCreate(); });
+    pf::dialogs::guarded([this] { FormCreate(); });
 }
 
 TFormKit::~TFormKit() = default;

@@ -18,6 +18,10 @@ int inteiro(double v);
 // SCL1 of the firm's row; 0 when there is none.
 int scl1(pf::Connection& conn);
 
+// Takes the product row for this transaction: another desktop's posting that takes it too waits
+// for the commit, and one that took it since this transaction began makes it fail as a conflict.
+void travaProduto(pf::Connection& conn, const QString& codigo);
+
 // One ESTFIC row with an ID from generator ESTFIC; texts cut to their columns. Returns the ID.
 struct LinhaMovimento {
     QString codigo;

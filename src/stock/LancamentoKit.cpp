@@ -44,6 +44,10 @@ ResultadoLancamentoKit LancamentoKit(pf::Connection& conn, const DadosLancamento
     const int fornecedor = inteiro(numero(c.fornecedor));
     const QDate data = pf::strToDate(c.data);
 
+    if (tresDecimais(quantidade) < 0) {
+        res.situacao = ResultadoLancamentoKit::QuantidadeNegativa;
+        return res;
+    }
     // Every component's quantity as the insert writes it, checked before anything is written.
     QVector<double> q;
     for (const ComponenteKit& k : componentes)
@@ -62,7 +66,8 @@ ResultadoLancamentoKit LancamentoKit(pf::Connection& conn, const DadosLancamento
             leva[k.codProd] += tresDecimais(lida * k.quant);
         }
         for (const QString& codigo : ordem) {
-            if (EstoqueProduto(conn, codigo) - leva.value(codigo) < 0) {
+            travaProduto(conn, codigo);
+            if (EmMilesimos(EstoqueProduto(conn, codigo)) - EmMilesimos(leva.value(codigo)) < 0) {
                 res.situacao = ResultadoLancamentoKit::SaidaRecusada;
                 res.componenteCurto = codigo;
                 return res;

@@ -17,7 +17,7 @@ QString ChaveKit(const QString& texto);
 QString CodigoKitDoCampo(const QString& campo);
 
 struct ResultadoLancamentoKit {
-    enum Situacao { Lancado, SaidaRecusada };
+    enum Situacao { Lancado, SaidaRecusada, QuantidadeNegativa };
     Situacao situacao = Lancado;
     DadosLancamento campos;     // the fixed fields (CorrigeCampos)
     QVector<int> idsMovimento;  // the ESTFIC rows written, in the components' order
@@ -29,7 +29,8 @@ struct ResultadoLancamentoKit {
 // name label, and one ESTFIC row of Q at the component's own CUSTO (0 for a product that is
 // not registered). No MEDIO, CUSTO, ESTGERAL or supplier link is written. With SCL1 = 1 an
 // exit is refused as a whole, writing nothing, when any product's stock minus the quantity
-// that the kit takes of it would go below zero. No components: nothing is written.
+// that the kit takes of it would go below zero (each product row is taken before its stock is
+// read). A negative quantity writes nothing. No components: nothing is written.
 // Throws pf::DbError with the database's message (nothing written), and pf::EConvertError
 // when SCL1 is 1 and the quantity of an exit does not read as a number.
 ResultadoLancamentoKit LancamentoKit(pf::Connection& conn, const DadosLancamento& dados,

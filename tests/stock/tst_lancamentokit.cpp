@@ -19,6 +19,7 @@ private slots:
     void rejectedSecondComponentWritesNothing();
     void unregisteredComponentAtCostZero();
     void noComponentsWritesNothing();
+    void negativeQuantityWritesNothing();
     void kitCode_data();
     void kitCode();
 };
@@ -255,6 +256,16 @@ void TstLancamentoKit::noComponentsWritesNothing()
     ts::exec("UPDATE EMPRESA SET SCL1 = 1");
     const auto r = LancamentoKit(env.conn(), saida("3"), {});
     QCOMPARE(r.situacao, ResultadoLancamentoKit::Lancado);
+    QCOMPARE(count("ESTFIC"), 0);
+    QCOMPARE(count("LOGS"), 0);
+}
+
+void TstLancamentoKit::negativeQuantityWritesNothing()
+{
+    ts::Env env;
+    base();
+    const auto r = LancamentoKit(env.conn(), saida("-3"), kit);
+    QCOMPARE(r.situacao, ResultadoLancamentoKit::QuantidadeNegativa);
     QCOMPARE(count("ESTFIC"), 0);
     QCOMPARE(count("LOGS"), 0);
 }
