@@ -18,6 +18,7 @@
 #include "registers/UnitCCustos.h"
 #include "registers/UnitEmpresa.h"
 #include "registers/UnitCliente.h"
+#include "registers/UnitKit.h"
 #include "registers/UnitProd.h"
 #include "registers/UnitTipos.h"
 #include "registers/Unitforne.h"
@@ -110,6 +111,7 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormListGeral"), &AbreModal<TFormListGeral>},
         {QStringLiteral("TFormRelFor"), &AbreModal<TFormRelFor>},
         {QStringLiteral("TFormRelCli"), &AbreModal<TFormRelCli>},
+        {QStringLiteral("TFormKit"), &AbreModal<TFormKit>},
     };
 }
 

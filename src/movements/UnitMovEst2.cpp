@@ -5,6 +5,7 @@
 #include "stock/UnitBiblioteca.h"
 #include "core/UnitTabela.h"
 #include "stock/Lancamento.h"
+#include "stock/LancamentoKit.h"
 #include "stock/UnitEstoque.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/Forms.h"
@@ -531,11 +532,30 @@ void TFormMovEst2::BitBtn1Click()
     };
 
     if (d.codigo.startsWith(QLatin1Char('/'))) {
-        // Kit postings are not written yet: only the fields are put right.
-        DadosLancamento c = CorrigeCampos(d);
-        Edit8->setText(c.lote);
-        MaskEdit1->setText(c.data);
-        Edit1->setText(c.codigo);
+        ResultadoLancamentoKit kit;
+        try {
+            const QVector<ComponenteKit> componentes =
+                Tabela ? Tabela->ComponentesDoKit(CodigoKitDoCampo(d.codigo)) : QVector<ComponenteKit>();
+            kit = LancamentoKit(m_conn, d, componentes);
+        } catch (const pf::DbError& e) {
+            aplica(CorrigeCampos(d));
+            SpeedButton2->hide();
+            pf::dialogs::showError(e.text());
+            return;
+        }
+        if (kit.situacao == ResultadoLancamentoKit::SaidaRecusada) {
+            pf::dialogs::showMessage(MensagemSaidaRecusada());
+            focoNoProduto();
+            return;
+        }
+        if (kit.situacao == ResultadoLancamentoKit::QuantidadeNegativa) {
+            pf::dialogs::showMessage(MensagemQuantidadeNegativa());
+            Edit3->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        aplica(kit.campos);
+        SpeedButton2->hide();
+        cauda();
         return;
     }
 

@@ -1,5 +1,7 @@
 #include "reports/MoldeRelatorio.h"
 
+#include "core/CabecalhoFirma.h"
+
 #include "stock/UnitBiblioteca.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/Forms.h"
@@ -273,29 +275,9 @@ TMoldeQui::~TMoldeQui() = default;
 TMoldeQui::BlocoFirma TMoldeQui::cabecalhoFirma(pf::report::Band& banda, pf::DataSet& empresa, const QString& nome,
                                                 const pf::report::Font& fonte, double y)
 {
-    using namespace pf::report;
-    m_fontes.push_back(std::make_unique<DataSetSource>(empresa));
-    const RowSource* firma = m_fontes.back().get();
-    BlocoFirma b;
-    b.titulo = banda.addText(0, y, QStringLiteral("Controle de Estoque - ") + nome, arial(13, true));
-    const double linha = qMax(3.5, textSizeMm(QStringLiteral("Ág"), fonte).height());
-    double yy = y + qMax(6.5, textSizeMm(QStringLiteral("Ág"), arial(13, true)).height() + 1);
-    const double xCampo = 20;
-    auto linhaFirma = [&](double x, const QString& rotulo, const QString& campo, double xc, double largura) {
-        banda.addText(x, yy, rotulo, fonte);
-        banda.addField(xc, yy, largura, campo, fonte)->setSource(firma);
-    };
-    linhaFirma(0, QStringLiteral("EMPRESA"), QStringLiteral("EMPRESA"), xCampo, 90);
-    yy += linha;
-    linhaFirma(0, QStringLiteral("ENDEREÇO"), QStringLiteral("ENDERECO"), xCampo, 90);
-    yy += linha;
-    linhaFirma(0, QStringLiteral("CIDADE"), QStringLiteral("CIDADE"), xCampo, 50);
-    linhaFirma(75, QStringLiteral("ESTADO"), QStringLiteral("ESTADO"), 90, 10);
-    yy += linha;
-    linhaFirma(0, QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), xCampo, 50);
-    yy += linha;
-    b.altura = yy - y;
-    return b;
+    m_fontes.push_back(std::make_unique<pf::report::DataSetSource>(empresa));
+    return MontaCabecalhoFirma(banda, m_fontes.back().get(), QStringLiteral("Controle de Estoque - ") + nome,
+                               pf::report::arial(13, true), fonte, y);
 }
 
 pf::report::Item* TMoldeQui::figura(pf::report::Band& banda, double x, double y, double largura,

@@ -20,6 +20,7 @@
 //   Item* f = figura(d, x, 0, w, "##,##0.00");               // FormataAlinhado, blanks trimmed
 //   zeraNaGeracao({&total1, &total2});                        // every generation starts at 0
 #include "platform/forms/Kit.h"
+#include "core/CabecalhoFirma.h"
 #include "platform/data/DataSet.h"
 #include "platform/report/Report.h"
 
@@ -145,10 +146,7 @@ public:
 
     pf::report::Layout QuickRep1;
 
-    struct BlocoFirma {
-        pf::report::Item* titulo = nullptr;
-        double altura = 0;   // mm used from the band's top
-    };
+    using BlocoFirma = ::BlocoFirma;
     // The title "Controle de Estoque - " + nome (Arial 13 bold) at the top of the band and the
     // firm block under it: EMPRESA, ENDEREÇO, CIDADE (ESTADO further right), CNPJ with the fields
     // of the firm's current row.

@@ -1,4 +1,5 @@
 #include "stock/Lancamento.h"
+#include "stock/LancamentoComum.h"
 #include "stock/UnitBiblioteca.h"
 #include "stock/RegistroLog.h"
 #include "stock/UnitEstoque.h"
@@ -22,16 +23,22 @@ QString numeroOuZero(const QString& texto)
     return ValidaNumero(texto) == QLatin1String("S") ? texto : QStringLiteral("0");
 }
 
+} // namespace
+
+namespace lancamento {
+
 double numero(const QString& texto)
 {
     return pf::parseNumber(texto).value_or(0.0);
 }
 
+namespace {
 [[noreturn]] void foraDoIntervalo()
 {
     throw pf::DbError(QStringLiteral("arithmetic exception, numeric overflow, or string truncation\n"
                                      "numeric value is out of range"));
 }
+} // namespace
 
 // The value as the insert writes it: three decimals, halves away from zero.
 double tresDecimais(double v)
@@ -50,6 +57,34 @@ int inteiro(double v)
         foraDoIntervalo();
     return int(r);
 }
+
+int scl1(pf::Connection& conn)
+{
+    const QVariant v = pf::selectValue(conn, QStringLiteral("select first 1 scl1 from empresa"));
+    return (v.isValid() && !v.isNull()) ? v.toInt() : 0;
+}
+
+void travaProduto(pf::Connection& conn, const QString& codigo)
+{
+    pf::execSql(conn, QStringLiteral("update produtos set medio = medio where codigo = ?"), {codigo});
+}
+
+int gravaMovimento(pf::Connection& conn, const LinhaMovimento& l)
+{
+    const int id = NovoId(conn, QStringLiteral("ESTFIC"));
+    pf::execSql(conn,
+                QStringLiteral("insert into EstFic (id,codigo,sdata,data,NFiscal,Historico,entrada,saida,"
+                               "ccusto,valor,cliente,Pedido)  values (?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {id, pf::cutText(l.codigo, 14), pf::cutText(l.lote, 9), l.data, l.cliente,
+                 pf::cutText(l.historico, 30), l.entrada, l.saida, l.centroCusto, l.valor, l.cliente, l.pedido});
+    return id;
+}
+
+} // namespace lancamento
+
+using namespace lancamento;
+
+namespace {
 
 struct Produto {
     int id = 0;
@@ -71,18 +106,6 @@ bool leProduto(pf::Connection& conn, const QString& codigo, Produto& p)
     return true;
 }
 
-// Takes the product row for this transaction: another desktop's posting that takes it too waits
-// for the commit, and one that took it since this transaction began makes it fail as a conflict.
-void travaProduto(pf::Connection& conn, const QString& codigo)
-{
-    pf::execSql(conn, QStringLiteral("update produtos set medio = medio where codigo = ?"), {codigo});
-}
-
-int scl1(pf::Connection& conn)
-{
-    const QVariant v = pf::selectValue(conn, QStringLiteral("select first 1 scl1 from empresa"));
-    return (v.isValid() && !v.isNull()) ? v.toInt() : 0;
-}
 
 void vinculaFornecedor(pf::Connection& conn, const QString& produto, int fornecedor, const QDate& data)
 {
@@ -222,13 +245,9 @@ ResultadoLancamento Lancamento(pf::Connection& conn, const DadosLancamento& dado
 
             GravaLog(conn, historicoLog, c.operador);
 
-            res.idMovimento = NovoId(conn, QStringLiteral("ESTFIC"));
-            pf::execSql(conn,
-                        QStringLiteral("insert into EstFic (id,codigo,sdata,data,NFiscal,Historico,entrada,saida,"
-                                       "ccusto,valor,cliente,Pedido)  values (?,?,?,?,?,?,?,?,?,?,?,?)"),
-                        {res.idMovimento, p.codigo, pf::cutText(c.lote, 9), data, cliente,
-                         pf::cutText(c.historico, 30), saida ? 0.0 : quantidade, saida ? quantidade : 0.0,
-                         saida ? centroCusto : 0, valor, cliente, saida ? 0 : fornecedor});
+            res.idMovimento = gravaMovimento(conn, {p.codigo, c.lote, data, cliente, c.historico,
+                                                    saida ? 0.0 : quantidade, saida ? quantidade : 0.0,
+                                                    saida ? centroCusto : 0, valor, saida ? 0 : fornecedor});
 
             res.avisoMinimo.clear();
             if (saida && p.minimo > 0 && EmMilesimos(mostrado) - EmMilesimos(quantidade) < EmMilesimos(p.minimo))

@@ -110,6 +110,7 @@ private slots:
     void gates_data();
     void gates();
     void earlierAuthorisationDoesNotCarryOver();
+    void kitButtonOpensKitWindow();
     void backupMessages_data();
     void backupMessages();
     void closingWritesExitRowAfterReminder_data();
@@ -418,6 +419,21 @@ void TstPrincipal::gates()
     QCOMPARE(logHistory(), QStringList{Entrou});   // nothing else written
     if (!opens)
         QCOMPARE(env.door().messages.last().icon, QMessageBox::NoIcon);
+    TS_VERIFY_DOOR(env);
+}
+
+void TstPrincipal::kitButtonOpensKitWindow()
+{
+    ts::Env env;
+    env.createModules();
+    addUser("KIT", "K1", "N", 32);
+    auto f = started(env, "KIT", "K1");
+    QVERIFY(f);
+    QString titulo;
+    env.door().onModal("FormKit", [&titulo](QDialog& d) { titulo = d.windowTitle(); });
+    ts::click(f->findChild<QToolButton*>("SpeedButton3"));
+    QCOMPARE(titulo, QString(".: Composição de Custo :."));
+    QCOMPARE(env.door().modals.count("FormAcessos"), 0);
     TS_VERIFY_DOOR(env);
 }
 

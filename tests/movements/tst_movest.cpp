@@ -31,6 +31,7 @@ private slots:
     void stockLabel();
     void batchStockAndEmptyBatchFix();
     void kitLookupAndConfirm();
+    void kitPostingThroughWindow();
     void emptyProductGoesToReturn();
     void movementCode();
     void costCentre();
@@ -465,13 +466,66 @@ void TstMovEst::kitLookupAndConfirm()
     digita(f->MaskEdit2, "0", f->Edit3);
     digita(f->Edit3, "1", f->Edit7);
     confirma(*f);
+    // A kit without components writes nothing; the window's tail still runs.
     QCOMPARE(count("ESTFIC"), 0);
     QCOMPARE(count("LOGS"), 0);
-    QCOMPARE(f->Label13->text(), QString("0"));
+    QCOMPARE(f->Edit1->text(), QString());
+    QCOMPARE(f->Edit3->text(), QString());
+    QCOMPARE(f->Label13->text(), QString("0.0"));
 
     env.door().expectMessage("        Produto Nao Localizado          ");
     produtoNaJanela(*f, "/K2");
     QVERIFY(f->Edit1->hasFocus());
+    TS_VERIFY_DOOR(env);
+}
+
+void TstMovEst::kitPostingThroughWindow()
+{
+    ts::Env env;
+    cadastros();
+    produto("000010", "PARAFUSO", 1.2, 1.5);
+    produto("000020", "BROCA", 3.5, 4);
+    ts::exec("INSERT INTO KITMASTER (CODIGO, NOME, VALOT) VALUES ('K1', 'KIT FERRAMENTAS', 12.5)");
+    ts::exec("INSERT INTO KITPROD (CODIGO, CODPROD, NOME, QUANT) VALUES ('K1', '000010', 'PARAFUSO', 2)");
+    ts::exec("INSERT INTO KITPROD (CODIGO, CODPROD, NOME, QUANT) VALUES ('K1', '000020', 'BROCA', 0.5)");
+    ts::exec("INSERT INTO KITPROD (CODIGO, CODPROD, NOME, QUANT) VALUES ('K2', '000020', 'BROCA', 9)");
+    ts::exec("UPDATE EMPRESA SET SCL1 = 1");
+    movimento("000010", 10, 0);
+    movimento("000020", 1, 0);
+    auto f = abre(env);
+    // 1,5 of 000020 is beyond its stock of 1: the whole kit is refused.
+    produtoNaJanela(*f, "/K1");
+    digita(f->MaskEdit2, "0", f->Edit3);
+    digita(f->Edit3, "3", f->Edit7);
+    digita(f->Edit7, "3", f->Edit5);
+    env.door().expectMessage(" ERRO Saida superior ao estoque ");
+    confirma(*f);
+    QCOMPARE(count("ESTFIC"), 2);
+    QCOMPARE(count("LOGS"), 0);
+    QVERIFY(f->Edit1->hasFocus());
+    // With the stock there, the kit posts one row per component at its own cost.
+    movimento("000020", 0.5, 0);
+    produtoNaJanela(*f, "/K1");
+    digita(f->MaskEdit2, "0", f->Edit3);
+    digita(f->Edit3, "3", f->Edit7);
+    digita(f->Edit7, "3", f->Edit5);
+    confirma(*f);
+    const auto r = ts::rows("SELECT CODIGO, SAIDA, ENTRADA, CCUSTO, VALOR FROM ESTFIC WHERE ID < 5000 ORDER BY ID");
+    QCOMPARE(r.size(), 2);
+    QCOMPARE(r[0][0].toString(), QString("000010"));
+    QCOMPARE(r[0][1].toDouble(), 6.0);
+    QCOMPARE(r[0][3].toInt(), 3);
+    QCOMPARE(r[0][4].toDouble(), 1.5);
+    QCOMPARE(r[1][0].toString(), QString("000020"));
+    QCOMPARE(r[1][1].toDouble(), 1.5);
+    QCOMPARE(r[1][4].toDouble(), 4.0);
+    QCOMPARE(count("LOGS"), 2);
+    QCOMPARE(ts::scalar("SELECT MIN(HISTORICO) FROM LOGS").toString(), QString("Mov Prod Saida Qt 1,500 [KIT] KIT FERRAM"));
+    // The tail ran: the product field is empty and has the focus; the components stay on the kit.
+    QCOMPARE(f->Edit1->text(), QString());
+    QVERIFY(f->Edit1->hasFocus());
+    QCOMPARE(Tabela->TabKitProd.recordCount(), 2);
+    QCOMPARE(Tabela->TabKitProd.value("CODIGO").toString(), QString("K1"));
     TS_VERIFY_DOOR(env);
 }
 

@@ -247,7 +247,8 @@ void DataSet::post()
     if (beforePost)
         beforePost(*this);
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (m_fields[i].required && (!m_buffer[i].isValid() || m_buffer[i].isNull()))
+        if (m_fields[i].required && (!m_buffer[i].isValid() || m_buffer[i].isNull())
+            && !(m_state == State::Insert && filledOnStore(i)))
             throw DbError(QStringLiteral("Field '%1' must have a value").arg(m_fields[i].name));
     }
     const bool inserting = m_state == State::Insert;

@@ -97,6 +97,8 @@ protected:
     virtual void storeRow(Row& row, bool inserted) { Q_UNUSED(row); Q_UNUSED(inserted); }
     virtual void storeDelete(const Row& row) { Q_UNUSED(row); }
     virtual void onClosed() {}
+    // A field that the store fills in (a key drawn by the database): not required on insert.
+    virtual bool filledOnStore(int field) const { Q_UNUSED(field); return false; }
 
     QVector<FieldDef> m_fields;
     QVector<Row> m_rows;

@@ -177,6 +177,11 @@ void Query::storeDelete(const Row& row)
     deleteRow(row);
 }
 
+bool Query::filledOnStore(int field) const
+{
+    return m_keyByDatabase && !m_key.isEmpty() && field == indexOf(m_key);
+}
+
 // The row as it was read: by its key, or by all its original values.
 QString Query::whereOriginal(const Row& row, QVariantList& vals) const
 {
@@ -202,18 +207,30 @@ void Query::writeRow(Row& row, bool inserted)
     QStringList cols;
     QVariantList vals;
     if (inserted) {
+        const int k = m_keyByDatabase && !m_key.isEmpty() ? indexOf(m_key) : -1;
+        const bool keyFromDb = k >= 0 && (!row.values[k].isValid() || row.values[k].isNull());
+        QVector<Param> params;
         for (int i = 0; i < m_fields.size(); ++i) {
-            if (!m_fields[i].inTable)
+            if (!m_fields[i].inTable || (keyFromDb && i == k))
                 continue;
             cols << m_fields[i].name;
             vals << values::forDriver(m_fields[i], row.values[i]);
+            params.append(Param{QString(), vals.last()});
         }
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i)
             marks << QStringLiteral("?");
-        pf::execSql(*m_conn, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(m_table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                vals);
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(m_table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        if (!keyFromDb) {
+            pf::execSql(*m_conn, sql, vals);
+            return;
+        }
+        // The returned key is one row: read once (the driver repeats it on every next()).
+        QSqlQuery q = runSql(*m_conn, sql + QStringLiteral(" RETURNING ") + m_key, params, false);
+        if (q.next())
+            row.values[k] = values::coerce(m_fields[k], q.value(0));
+        q.finish();
         return;
     }
     QStringList sets;

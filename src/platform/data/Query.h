@@ -25,6 +25,9 @@ public:
     // or by the original values when the key is empty.
     void setUpdateTable(const QString& table, const QString& key = QStringLiteral("ID"));
     QString updateTable() const { return m_table; }
+    // A new row whose key is null is inserted without it and takes the key the database gave
+    // it (a before-insert trigger), so later edits and deletes find the row.
+    void setKeyFilledByDatabase(bool on) { m_keyByDatabase = on; }
 
     // Cached updates: posts stay in memory until applyUpdates().
     void setCachedUpdates(bool on) { m_cached = on; }
@@ -38,6 +41,7 @@ protected:
     QVector<QVector<QVariant>> fetch() override;
     void storeRow(Row& row, bool inserted) override;
     void storeDelete(const Row& row) override;
+    bool filledOnStore(int field) const override;
     void writeRow(Row& row, bool inserted);
     void deleteRow(const Row& row);
     QString whereOriginal(const Row& row, QVariantList& vals) const;
@@ -48,6 +52,7 @@ protected:
     QString m_table;
     QString m_key;
     bool m_cached = false;
+    bool m_keyByDatabase = false;
 };
 
 // A whole table, optionally ordered; every post and delete reaches the database at once.
