@@ -1,4 +1,5 @@
 #include "platform/data/DataSet.h"
+#include "platform/data/Storable.h"
 #include "platform/system/Formats.h"
 
 #include <QSqlError>
@@ -522,6 +523,8 @@ void DataSet::post()
     for (int i = 0; i < m_fields.size(); ++i) {
         if (m_fields[i].required && (!m_buffer[i].isValid() || m_buffer[i].isNull()))
             throw DbError(QStringLiteral("Field '%1' must have a value").arg(m_fields[i].name));
+        if (m_fields[i].inTable && m_fields[i].type == FieldType::String)
+            checkStorable(m_buffer[i].toString(), m_fields[i].name);
     }
     const bool inserting = m_state == State::Insert;
     if (inserting) {
