@@ -1,4 +1,6 @@
 #include "movements/UnitMovEst2.h"
+#include "movements/UnitNFEntrada.h"
+#include "movements/UnitNFSaida.h"
 #include "core/Estado.h"
 #include "stock/UnitBiblioteca.h"
 #include "core/UnitTabela.h"
@@ -29,19 +31,6 @@ namespace {
 
 const QString naoLocalizado = QStringLiteral("        Produto Nao Localizado          ");
 const QString legendaMovimento = QStringLiteral("(0) Saida / (1) Entrada");
-
-// A database or conversion error that a handler does not catch: the toolkit shows its text and
-// the rest of the handler is skipped.
-template <typename F> void protegido(F&& fn)
-{
-    try {
-        fn();
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    } catch (const pf::EConvertError& e) {
-        pf::dialogs::showError(e.text());
-    }
-}
 
 // A code field that does not read as a number becomes "0"; the rows of sql for the whole number
 // it holds (none for a fraction or a number beyond the integer range).
@@ -268,17 +257,17 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
     SpeedButton3->hide();
 
     using namespace pf::forms;
-    onEnter(Edit1, [this] { protegido([this] { Edit1Enter(); }); });
-    onExit(Edit1, [this] { protegido([this] { Edit1Exit(); }); });
-    onExit(Edit8, [this] { protegido([this] { Edit8Exit(); }); });
-    onExit(MaskEdit2, [this] { protegido([this] { MaskEdit2Exit(); }); });
+    onEnter(Edit1, [this] { pf::dialogs::guarded([this] { Edit1Enter(); }); });
+    onExit(Edit1, [this] { pf::dialogs::guarded([this] { Edit1Exit(); }); });
+    onExit(Edit8, [this] { pf::dialogs::guarded([this] { Edit8Exit(); }); });
+    onExit(MaskEdit2, [this] { pf::dialogs::guarded([this] { MaskEdit2Exit(); }); });
     onEnter(ComboBox1, [this] { ComboBox1Enter(); });
     onExit(ComboBox1, [this] { ComboBox1Exit(); });
-    onExit(Edit7, [this] { protegido([this] { Edit7Exit(); }); });
+    onExit(Edit7, [this] { pf::dialogs::guarded([this] { Edit7Exit(); }); });
     onEnter(Edit6, [this] { Edit6Enter(); });
-    onExit(Edit6, [this] { protegido([this] { Edit6Exit(); }); });
+    onExit(Edit6, [this] { pf::dialogs::guarded([this] { Edit6Exit(); }); });
     onEnter(Edit5, [this] { Edit5Enter(); });
-    onExit(Edit5, [this] { protegido([this] { Edit5Exit(); }); });
+    onExit(Edit5, [this] { pf::dialogs::guarded([this] { Edit5Exit(); }); });
 
     setEnterOrder(this, {Edit1, Edit8, MaskEdit1, Edit2, MaskEdit2, Edit3, Edit4, Edit6, ComboBox1, Edit7, Edit5, BitBtn2},
                   [this](QWidget* w) -> QWidget* {
@@ -299,14 +288,16 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
     for (QPushButton* b : {BitBtn1, BitBtn3, BitBtn4, BitBtn5})
         b->installEventFilter(enterPressiona);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { protegido([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { pf::dialogs::guarded([this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { protegido([this] { SpeedButton3Click(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { protegido([this] { BitBtn1Click(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { pf::dialogs::guarded([this] { SpeedButton3Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn4Click(); }); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn5Click(); }); });
 
-    protegido([this] { FormCreate(); });
+    pf::dialogs::guarded([this] { FormCreate(); });
 }
 
 TFormMovEst2::~TFormMovEst2() = default;
@@ -637,6 +628,8 @@ void TFormMovEst2::BitBtn1Click()
     try {
         res = Lancamento(m_conn, d);
     } catch (const pf::DbError& e) {
+        // A database failure puts the fields right; a quantity that does not read (pf::EConvertError)
+        // leaves them as typed and the guard of the handler shows it.
         aplica(CorrigeCampos(d));
         SpeedButton2->hide();
         pf::dialogs::showError(e.text());
@@ -696,4 +689,25 @@ void TFormMovEst2::BitBtn3Click()
     MaskEdit1->clear();
     MaskEdit2->clear();
     focoNoProduto();
+}
+
+// The invoice windows: the datasets closed while they run, opened again after.
+void TFormMovEst2::BitBtn4Click()
+{
+    fechaTabelas();
+    {
+        TFormNFEntrada nota(this);
+        pf::dialogs::showModal(nota);
+    }
+    abreTabelas();
+}
+
+void TFormMovEst2::BitBtn5Click()
+{
+    fechaTabelas();
+    {
+        TFormNFSaida nota(this);
+        pf::dialogs::showModal(nota);
+    }
+    abreTabelas();
 }

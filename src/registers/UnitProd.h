@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/data/DataControls.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -76,7 +76,7 @@ public:
     QPushButton* BitBtn1;         // "&Confirme/Atualizar"
     QPushButton* BitBtn2;         // "&Retornar"
     QPushButton* BitBtn5;         // "Copiar/Clonar Reg"
-    QPushButton* BitBtn7;         // "Cad/Alt &Foto" (not yet available)
+    QPushButton* BitBtn7;         // "Cad/Alt &Foto"
     QToolButton* SpeedButton1;    // "&Novo"
     QToolButton* SpeedButton2;    // "&Loc p/Nome"
     QToolButton* SpeedButton3;    // "&Excluir"
@@ -92,6 +92,7 @@ public:
     void BitBtn1Click();          // confirmation
     void SpeedButton3Click();     // deletion
     void BitBtn5Click();          // cloning
+    void BitBtn7Click();          // the photograph
     void SpeedButton6Click();     // automatic numbering
     void SpeedButton9Click();     // supplier grid
     void DBGrid2Exit();

@@ -1,5 +1,5 @@
 #include "stock/ComandosProduto.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 #include "platform/system/Formats.h"
 
 int LarguraCodigo(pf::Connection& conn)
@@ -66,3 +66,14 @@ bool CopiaProduto(pf::Connection& conn, const QString& codigoOrigem, pf::DataSet
     return true;
 }
 
+
+bool NomeDoProduto(pf::Connection& conn, const QString& codigo, QString* nome)
+{
+    if (codigo.size() > LarguraCodigo(conn))
+        return false;
+    const auto r = pf::selectRows(conn, QStringLiteral("SELECT NOME FROM PRODUTOS WHERE CODIGO = ?"), {codigo});
+    if (r.isEmpty())
+        return false;
+    *nome = r[0].isEmpty() ? QString() : r[0][0].toString();
+    return true;
+}

@@ -2,7 +2,7 @@
 #include "stock/UnitBiblioteca.h"
 #include "stock/RegistroLog.h"
 #include "stock/UnitEstoque.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 #include "platform/data/Storable.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"

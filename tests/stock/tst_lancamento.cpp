@@ -583,10 +583,8 @@ void TstLancamento::twoEmbeddedConnectionsAtOnce()
 
 void TstLancamento::twoServerConnectionsAtOnce()
 {
-    if (ts::serverAddress().isEmpty())
-        QFAIL("no Firebird server for the network tests (./test.sh starts one and sets ESTOQUE_TEST_SERVER)");
     ts::Env env(true, false);
-    const ts::ServerDatabase server = ts::makeServerDatabase();
+    TS_SERVER_DATABASE(server);
     env.conn().open(server.name);
     postAtOnce(server.name);
 }
