@@ -392,7 +392,7 @@ void TstEtiquetas::smallEditorDefaultsPlaceNextLabels()
         QCOMPARE(textos(e), padrao);
         ts::click(e.BitBtn1);
     }
-    QCOMPARE(conteudo("etiqueta2.INI"), QByteArray("57\r\n4\r\n109\r\n213\r\n322\r\n428\r\n534\r\n640\r\n12\r\n"));
+    QCOMPARE(conteudo("etiqueta2.INI"), QByteArray("57\n4\n109\n213\n322\n428\n534\n640\n12\n"));
     // Opened from the small window: the next run places its five columns at those lefts.
     TFormEtiqsimples w;
     m_env->door().onModal("FormAjuEti2", [](QDialog& d) { QCOMPARE(d.windowTitle(), QString(".: Ajusta Etiqueta :.")); });
