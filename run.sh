@@ -22,4 +22,11 @@ DB="$(find "$HOME_DIR" -maxdepth 1 -iname 'VESQDATA.FDB' | head -n 1)"
 if [ -z "$DB" ]; then
   "$BUILD/database/estoque-db" create "$HOME_DIR/VESQDATA.FDB" --settings "$HOME_DIR"
 fi
+# The program asks for Brazilian numbers and dates: they are supplied only when the environment
+# names no locale at all (empty, C or POSIX); a chosen locale is the user's.
+sem_locale() { case "${1:-}" in ""|C|POSIX|C.*) return 0 ;; *) return 1 ;; esac; }
+if sem_locale "${LC_ALL:-}" && sem_locale "${LC_NUMERIC:-${LANG:-}}" && sem_locale "${LC_TIME:-${LANG:-}}"; then
+  unset LC_ALL
+  export LC_NUMERIC=pt_BR.UTF-8 LC_TIME=pt_BR.UTF-8
+fi
 exec "$BUILD/src/estoque" "$@"

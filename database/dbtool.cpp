@@ -2,9 +2,11 @@
 
 #include "platform/system/PasswordHash.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -282,6 +284,26 @@ void createDatabase(const QString& path, const CreateOptions& opt)
         dropDatabase(path, opt.adminPassword);
         throw;
     }
+}
+
+} // namespace dbtool
+
+namespace dbtool {
+
+QString writeDefaultPassword(const QString& dir, const QString& password)
+{
+    if (!QDir().mkpath(dir))
+        return QStringLiteral("cannot create the settings folder ") + dir;
+    QSaveFile file(QDir(dir).filePath(QStringLiteral("SenhaPadrao.ini")));
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    // Owner-only before the password is in it.
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return file.errorString();
+    file.write(password.toLatin1() + '\n');
+    if (!file.commit())
+        return file.errorString();
+    return {};
 }
 
 } // namespace dbtool

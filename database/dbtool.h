@@ -32,6 +32,10 @@ QStringList splitSqlScript(const QString& script);
 // The built-in schema file.
 QString defaultSchemaFile();
 
+// Writes the password as the one line of SenhaPadrao.ini in dir, readable by its owner only.
+// Returns the error text, empty on success.
+QString writeDefaultPassword(const QString& dir, const QString& password);
+
 // True when path names a database on a server ("host:path", "inet://..."), not a local file.
 bool isRemotePath(const QString& path);
 

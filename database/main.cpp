@@ -32,20 +32,6 @@ QString randomPassword()
     return QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(10000), 4, 10, QLatin1Char('0'));
 }
 
-// Writes the password as the one line of SenhaPadrao.ini in dir.
-QString writeSettings(const QString& dir, const QString& password)
-{
-    if (!QDir().mkpath(dir))
-        return QStringLiteral("cannot create the settings folder ") + dir;
-    QSaveFile file(QDir(dir).filePath(QStringLiteral("SenhaPadrao.ini")));
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(password.toLatin1() + '\n');
-    if (!file.commit())
-        return file.errorString();
-    return {};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,7 +91,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     if (parser.isSet(settings)) {
-        const QString problem = writeSettings(parser.value(settings), password);
+        const QString problem = dbtool::writeDefaultPassword(parser.value(settings), password);
         if (!problem.isEmpty())
             return fail(QStringLiteral("SenhaPadrao.ini não foi gravado: ") + problem);
     }

@@ -1,4 +1,5 @@
 #include "app/UnitPrincipal.h"
+#include "platform/system/EndSignals.h"
 #include "core/Estado.h"
 #include "stock/SchemaPass.h"
 #include "core/UnSenha.h"
@@ -569,6 +570,18 @@ bool TForm1::FormCreate()
         qApp->installEventFilter(m_teclas);
     }
     return true;
+}
+
+void TForm1::EncerraPorSinal(int sinal)
+{
+    try {
+        if (LOGON)
+            LOGON->GravaLog(QStringLiteral("Saiu do sistema nessa data e hora "), UsuarioLogado);
+    } catch (const pf::DbError&) {
+        // A dead database does not keep the program alive.
+    }
+    pf::Connection::logon().close();
+    pf::dialogs::endProgram(pf::exitStatusForSignal(sinal));
 }
 
 void TForm1::closeEvent(QCloseEvent* e)

@@ -55,6 +55,9 @@ public:
     // Menu steps of the main window itself.
     void AlteraLogo();      // "&X-Altera o Logo da Empresa"
     void MensagemBackup();  // both backup items
+    // A logout, kill or Ctrl+C: ends as "Sair" does, without the reminder and without any
+    // message (the exit row is written when the database still answers), with the status 128 + signal.
+    void EncerraPorSinal(int sinal);
     void CarregaLogo();     // creation step 4
 
     TImagemLogo* Image1;

@@ -3,19 +3,35 @@
 #include "app/UnitPrincipal.h"
 #include "core/UnitTabela.h"
 
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/EndSignals.h"
+#include "platform/system/Formats.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <clocale>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Estoque"));
+    // Numbers and dates as the system's regional settings write them; the C library keeps
+    // its own number format (libraries that print numbers into files rely on it).
+    pf::useSystemFormats();
+    std::setlocale(LC_NUMERIC, "C");
     QTranslator qtPt;
     if (qtPt.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtPt);
 
+    // A logout, kill or Ctrl+C ends the program with its connection closed.
+    pf::installEndSignals([](int sinal) {
+        if (Form1)
+            Form1->EncerraPorSinal(sinal);
+        pf::Connection::logon().close();
+        pf::dialogs::endProgram(pf::exitStatusForSignal(sinal));
+    });
     LOGON = new TLOGON();
     if (!LOGON->DataModuleCreate())
         return 1;

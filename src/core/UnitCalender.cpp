@@ -2,7 +2,9 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -10,6 +12,28 @@
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The grid keeps Enter for itself; in this window Enter presses the default button "&OK".
+class EnterNoPadrao : public QObject {
+public:
+    EnterNoPadrao(QObject* parent, QPushButton* padrao) : QObject(parent), m_padrao(padrao) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k != Qt::Key_Return && k != Qt::Key_Enter)
+            return false;
+        m_padrao->click();
+        return true;
+    }
+private:
+    QPushButton* m_padrao;
+};
+
+} // namespace
 
 QString TituloDoMes(const QDate& data)
 {
@@ -88,6 +112,9 @@ TFormCalender::TFormCalender(QWidget* parent)
         AtualizaTitulo();
     });
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    auto* enter = new EnterNoPadrao(this, BitBtn1);
+    for (QAbstractItemView* grade : MonthCalendar1->findChildren<QAbstractItemView*>())
+        grade->installEventFilter(enter);
     AtualizaTitulo();
 }
 

@@ -1,7 +1,9 @@
 #include "core/UnitErro.h"
 #include "core/Estado.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -18,9 +20,14 @@ TFormErro::TFormErro(QWidget* parent) : QDialog(parent)
     Label1 = new QLabel(QStringLiteral("Erro ao Conectar com o servidor"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(grande);
-    Label2 = new QLabel(QStringLiteral("IP do servidor : ") + ServidorIP, this);
+    // A long address is shown elided (whole in the tip): the window fits the screen.
+    const QString endereco = QStringLiteral("IP do servidor : ") + ServidorIP;
+    const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int larguraMaxima = tela ? tela->availableGeometry().width() * 9 / 10 : 1024;
+    Label2 = new QLabel(QFontMetrics(grande).elidedText(endereco, Qt::ElideMiddle, larguraMaxima - 40), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(grande);
+    Label2->setToolTip(endereco);
     Label3 = new QLabel(QStringLiteral("Verificar se o computador esta conectado a rede local "), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label4 = new QLabel(QStringLiteral("Se esse computador for o servidor click em Conectar"), this);
@@ -29,6 +36,7 @@ TFormErro::TFormErro(QWidget* parent) : QDialog(parent)
     Label5->setObjectName(QStringLiteral("Label5"));
     for (QLabel* l : {Label1, Label2, Label3, Label4, Label5})
         lay->addWidget(l);
+    setMaximumWidth(larguraMaxima);
     auto* botoes = new QHBoxLayout;
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abortar"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

@@ -168,6 +168,23 @@ QProgressBar* criaProgresso(QWidget* parent, QGroupBox** caixa, const QString& n
     return bar;
 }
 
+void progressoOcupado(QProgressBar* barra)
+{
+    if (!barra)
+        return;
+    barra->setRange(0, 0);
+    barra->repaint();
+}
+
+void progressoContando(QProgressBar* barra)
+{
+    if (!barra)
+        return;
+    barra->setRange(0, 100);
+    barra->setValue(0);
+    barra->repaint();
+}
+
 int passoProgresso(int recNo, int recordCount, int atual)
 {
     if (recordCount < 2)

@@ -107,6 +107,10 @@ QProgressBar* criaProgresso(QWidget* parent, QGroupBox** caixa = nullptr,
 // After a cursor row: RecNo * 10000 div ((RecordCount - 1) * 100), at most 100, repainted
 // at once; under two rows nothing moves.
 void avancaProgresso(QProgressBar* barra, int recNo, int recordCount);
+// While the database computes a run's sums the bar shows work going on (no percentage);
+// then it counts the rows from 0.
+void progressoOcupado(QProgressBar* barra);
+void progressoContando(QProgressBar* barra);
 int passoProgresso(int recNo, int recordCount, int atual);
 
 // Tooltips of the print button and of the period fields.

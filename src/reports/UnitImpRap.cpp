@@ -174,7 +174,14 @@ void TFormImpRap::geraLinhas(const QDate& ate)
     QFicha.clearParams();
     QFicha.addBind(QDate(2001, 1, 1));
     QFicha.addBind(ate);
-    QFicha.open();
+    molde::progressoOcupado(ProgressBar1);
+    try {
+        QFicha.open();
+    } catch (...) {
+        molde::progressoContando(ProgressBar1);
+        throw;
+    }
+    molde::progressoContando(ProgressBar1);
 
     const int fCodigo = QFicha.indexOf(QStringLiteral("CODIGO")), fEnt = QFicha.indexOf(QStringLiteral("TENT")),
               fSai = QFicha.indexOf(QStringLiteral("TSAI")), fLote = QFicha.indexOf(QStringLiteral("LOTE"));

@@ -4,6 +4,7 @@
 #include "stock/RegistroLog.h"
 #include "stock/UnitEstoque.h"
 #include "platform/data/Query.h"
+#include "platform/data/Storable.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 
@@ -207,6 +208,8 @@ ResultadoLancamento Lancamento(pf::Connection& conn, const DadosLancamento& dado
         res.situacao = ResultadoLancamento::CustoNegativo;
         return res;
     }
+    pf::checkStorable(c.historico, QStringLiteral("Historico"));
+    pf::checkStorable(c.lote, QStringLiteral("Lote"));
     const QString historicoLog = QStringLiteral("Movimentou Produdo ")
                                  + (saida ? QStringLiteral("Saida Qt ") : QStringLiteral("Entrada Qt "))
                                  + c.quantidade + QStringLiteral(" ") + c.nomeMostrado;

@@ -149,7 +149,7 @@ void TstConfiguracao::confirmWritesOneLineAndEndsWithoutReminder()
     });
     env.door().expectMessage(Gravado);
     f->findChild<QAction*>("ItemTFormSetupRede")->trigger();
-    QCOMPARE(readRaw(setupPath()), typed.toUtf8() + "\r\n");
+    QCOMPARE(readRaw(setupPath()), typed.toUtf8() + "\n");
     QCOMPARE(pf::readLines(setupPath()), QStringList{typed});
     QVERIFY(env.door().ended);
     QCOMPARE(env.door().endCode, 0);

@@ -6,6 +6,7 @@
 #include "core/UnitCalender.h"
 #include "core/UnitLogON.h"
 #include "app/UnitPrincipal.h"
+#include "platform/system/EndSignals.h"
 #include "platform/system/Formats.h"
 #include "platform/system/PasswordHash.h"
 #include "platform/system/Settings.h"
@@ -23,6 +24,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -119,6 +121,9 @@ private slots:
     void f3OpensOneCalendar();
     void f2StartsOneCalculatorAndKeyGoesOn();
     void calendarWindow();
+    void enterClosesTheCalendar();
+    void endBySignalClosesTheConnection();
+    void endSignalsReachTheEventLoop();
 };
 
 void TstPrincipal::creationRunsSchemaPassLoginAndStatusLine()
@@ -667,6 +672,58 @@ void TstPrincipal::calendarWindow()
     QVERIFY(!c.isVisible());
     QCOMPARE(c.result(), int(QDialog::Accepted));
     TS_VERIFY_DOOR(env);
+}
+
+// The calendar opens with the focus on its grid; Enter there presses "&OK".
+void TstPrincipal::enterClosesTheCalendar()
+{
+    ts::Env env;
+    TFormCalender c;
+    ts::showAndActivate(&c);
+    QWidget* grade = QApplication::focusWidget();
+    QVERIFY(grade);
+    QVERIFY(c.MonthCalendar1->isAncestorOf(grade));
+    QVERIFY(c.BitBtn1->isDefault());
+    QTest::keyClick(grade, Qt::Key_Right);
+    QCOMPARE(c.MonthCalendar1->selectedDate(), QDate(2026, 6, 16));
+    QTest::keyClick(grade, Qt::Key_Return);
+    QCOMPARE(c.result(), int(QDialog::Accepted));
+    QVERIFY(!c.isVisible());
+}
+
+// SIGTERM, SIGINT, SIGHUP: the exit row, the connection closed, no question, status 128 + signal.
+void TstPrincipal::endBySignalClosesTheConnection()
+{
+    ts::Env env;
+    env.createModules();
+    auto f = started(env, "TOLVARO", ts::Env::firstUserPassword());
+    QVERIFY(f);
+    f->EncerraPorSinal(SIGTERM);
+    QVERIFY(env.door().ended);
+    QCOMPARE(env.door().endCode, 128 + SIGTERM);
+    QVERIFY(!pf::Connection::logon().isOpen());
+    TS_VERIFY_DOOR(env);
+    QVERIFY(env.door().messages.isEmpty());
+    pf::Connection::logon().reopen();
+    QCOMPARE(logHistory().last(), Saiu);
+    // A dead database does not keep the program alive either.
+    env.door().ended = false;
+    delete LOGON;
+    LOGON = nullptr;
+    f->EncerraPorSinal(SIGHUP);
+    QVERIFY(env.door().ended);
+    QCOMPARE(env.door().endCode, 128 + SIGHUP);
+    TS_VERIFY_DOOR(env);
+}
+
+void TstPrincipal::endSignalsReachTheEventLoop()
+{
+    QList<int> seen;
+    pf::installEndSignals([&seen](int s) { seen << s; });
+    for (int s : {SIGTERM, SIGINT, SIGHUP})
+        std::raise(s);
+    QTRY_COMPARE(seen, QList<int>({SIGTERM, SIGINT, SIGHUP}));
+    pf::installEndSignals([](int) {});
 }
 
 QTEST_MAIN(TstPrincipal)

@@ -9,12 +9,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 // The start: address from SetupRede.Ini, the connection, the error window and the schema pass.
 class TstStart : public QObject {
     Q_OBJECT
 private slots:
+    void errorWindowFitsTheScreen();
     void addressRule_data();
     void addressRule();
     void noSettingsFileConnectsLocally();
@@ -159,6 +161,26 @@ void TstStart::schemaPassKeepsWiderColumns()
         if (ci.name == "EXTENDIDA")
             QCOMPARE(ci.charLength, 80);
     }
+}
+
+// A first line of SetupRede.Ini with 250 blanks in it: the window still fits the screen.
+void TstStart::errorWindowFitsTheScreen()
+{
+    ts::Env env(true, false);
+    ServidorIP = QStringLiteral("127.0.0") + QString(250, ' ') + QStringLiteral(".2");
+    TFormErro w;
+    ts::showAndActivate(&w);
+    const QRect tela = w.screen()->availableGeometry();
+    QVERIFY2(w.frameGeometry().width() <= tela.width(), qPrintable(QString::number(w.frameGeometry().width())));
+    auto* conectar = w.findChild<QPushButton*>("BitBtn2");
+    const QRect botao(conectar->mapToGlobal(QPoint(0, 0)), conectar->size());
+    QVERIFY(tela.contains(botao));
+    auto* endereco = w.findChild<QLabel*>("Label2");
+    QVERIFY(endereco->text().startsWith("IP do servidor : 127.0.0"));
+    QVERIFY(endereco->text().endsWith(".2"));
+    QVERIFY(endereco->text().contains(QChar(0x2026)));
+    QCOMPARE(endereco->toolTip(), QStringLiteral("IP do servidor : ") + ServidorIP);
+    ServidorIP.clear();
 }
 
 QTEST_MAIN(TstStart)

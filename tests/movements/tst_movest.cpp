@@ -51,6 +51,7 @@ private slots:
     void wideCostCentreListSqueezesNothing();
     void unregisteredSupplierDoesNotTrapTheUser_data();
     void unregisteredSupplierDoesNotTrapTheUser();
+    void unstorableCharacterWritesNothing();
 };
 
 namespace {
@@ -968,6 +969,24 @@ void TstMovEst::unregisteredSupplierDoesNotTrapTheUser()
     TS_VERIFY_DOOR(env);
     QCOMPARE(count("ESTFIC"), movimentos);
     QCOMPARE(count("LOGS"), logs);
+}
+
+void TstMovEst::unstorableCharacterWritesNothing()
+{
+    ts::Env env;
+    cadastros();
+    produto("000012", nome40, 2, 2);
+    auto f = abre(env);
+    entrada(*f, "12", "5", "3");
+    f->Edit2->setText(QString::fromUtf8("NF 10 \u2713"));
+    env.door().expectMessage(QString::fromUtf8("O caractere \"\u2713\" do campo Historico nao pode ser gravado"));
+    confirma(*f);
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(count("ESTFIC"), 0);
+    QCOMPARE(count("LOGS"), 0);
+    QCOMPARE(ts::scalar("SELECT CUSTO FROM PRODUTOS").toDouble(), 2.0);
+    QCOMPARE(f->Edit2->text(), QString::fromUtf8("NF 10 \u2713"));
+    QCOMPARE(f->Edit3->text(), QString("5"));
 }
 
 QTEST_MAIN(TstMovEst)

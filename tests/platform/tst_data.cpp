@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 #include "platform/data/Query.h"
+#include "platform/data/Storable.h"
 #include "platform/system/Formats.h"
 #include "platform/report/Report.h"
 
@@ -25,6 +26,8 @@ private slots:
     void cachedUpdatesApplyInOneGo();
     void memTableSortFilterLocate();
     void reportWalksTheDataSet();
+    void unstorableCharacterNamed_data();
+    void unstorableCharacterNamed();
 };
 
 void TstData::tablePostWritesByIdOnly()
@@ -330,6 +333,43 @@ void TstData::reportWalksTheDataSet()
     QCOMPARE(seen, (QStringList{"000001", "000002", "000003"}));
     QCOMPARE(total, 9.0);
     QVERIFY(pm.lines(0).contains("000002 | 3,0"));
+}
+
+void TstData::unstorableCharacterNamed_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("caractere");
+    QTest::newRow("check mark") << QString::fromUtf8("OK \u2713") << QString::fromUtf8("\u2713");
+    QTest::newRow("Cyrillic") << QString::fromUtf8("\u0416\u0423\u041a") << QString::fromUtf8("\u0416");
+    QTest::newRow("emoji") << QString::fromUtf8("A\U0001F600") << QString::fromUtf8("\U0001F600");
+    QTest::newRow("WIN1252 only: euro, dashes, quotes, accents") << QString::fromUtf8("\u20ac \u2013\u201c\u00e7\u00c3") << QString();
+}
+
+// A character outside WIN1252: the message names it and the column, and nothing is written.
+void TstData::unstorableCharacterNamed()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, caractere);
+    ts::Env env;
+    Table t(QStringLiteral("TIPOS"));
+    t.open();
+    t.append();
+    t.fieldByName("ID").setAsInteger(1);
+    t.fieldByName("CODIGO").setAsInteger(5);
+    t.fieldByName("NOME").setAsString(nome);
+    if (caractere.isEmpty()) {
+        t.post();
+        QCOMPARE(ts::scalar("SELECT NOME FROM TIPOS").toString(), nome);
+        return;
+    }
+    try {
+        t.post();
+        QFAIL("posted");
+    } catch (const DbError& e) {
+        QCOMPARE(e.text(), QStringLiteral("O caractere \"%1\" do campo NOME nao pode ser gravado").arg(caractere));
+    }
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM TIPOS").toInt(), 0);
+    QCOMPARE(t.state(), DataSet::State::Insert);
 }
 
 QTEST_MAIN(TstData)

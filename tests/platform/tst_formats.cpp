@@ -1,6 +1,8 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
+#include "platform/system/Settings.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -250,6 +252,38 @@ private slots:
         QCOMPARE(pf::trim(QStringLiteral("   ")), QString());
         // A non-breaking blank is a character, not a blank, for this trim.
         QCOMPARE(pf::trim(QString(QChar(0xA0)) + QStringLiteral("A")), QString(QChar(0xA0)) + QStringLiteral("A"));
+    }
+
+    void dateSeparatorOfLocale_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QChar>("separator");
+        QTest::newRow("pt_BR") << "pt_BR" << QChar('/');
+        QTest::newRow("en_US") << "en_US" << QChar('/');
+        QTest::newRow("sv_SE") << "sv_SE" << QChar('-');
+        QTest::newRow("de_DE") << "de_DE" << QChar('.');
+        QTest::newRow("nl_NL") << "nl_NL" << QChar('-');
+    }
+    void dateSeparatorOfLocale()
+    {
+        QFETCH(QString, name);
+        QFETCH(QChar, separator);
+        QCOMPARE(pf::dateSeparatorOf(QLocale(name)), separator);
+    }
+    void settingsLinesEndWithLineFeed()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("SetupRede.Ini");
+        QVERIFY(pf::writeLines(path, {"127.0.0.1", "SEGUNDA"}));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+#ifdef Q_OS_WIN
+        QCOMPARE(bytes, QByteArray("127.0.0.1\r\nSEGUNDA\r\n"));
+#else
+        QCOMPARE(bytes, QByteArray("127.0.0.1\nSEGUNDA\n"));
+#endif
+        QCOMPARE(pf::readLines(path), QStringList({"127.0.0.1", "SEGUNDA"}));
     }
 };
 

@@ -580,6 +580,16 @@ private slots:
         QTest::newRow("url") << QStringLiteral("inet://127.0.0.1//srv/VESQDATA.FDB") << true;
         QTest::newRow("colon in a folder") << QStringLiteral("/tmp/a:b/VESQDATA.FDB") << false;
     }
+    void defaultPasswordFileIsOwnerOnly()
+    {
+        QTemporaryDir settings;
+        QVERIFY(dbtool::writeDefaultPassword(settings.path(), QStringLiteral("4321")).isEmpty());
+        QFile f(settings.filePath(QStringLiteral("SenhaPadrao.ini")));
+        QCOMPARE(f.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("4321\n"));
+    }
     void remotePath()
     {
         QFETCH(QString, path);

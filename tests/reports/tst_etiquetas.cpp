@@ -350,7 +350,7 @@ void TstEtiquetas::largeEditorDefaultsRestoreConfirm()
     QVERIFY(!QFile::exists(pf::settingsFile("etiqueta1.INI")));
     ts::typeInto(e.Edits[1], "  12 ");
     ts::click(e.BitBtn1);
-    QCOMPARE(conteudo("etiqueta1.INI"), QByteArray("69\r\n12\r\n180\r\n360\r\n536\r\n7\r\n20\r\n6\r\n"));
+    QCOMPARE(conteudo("etiqueta1.INI"), QByteArray("69\n12\n180\n360\n536\n7\n20\n6\n"));
     QCOMPARE(e.result(), int(QDialog::Accepted));
 
     // Opened again: the file's lines.
@@ -367,7 +367,7 @@ void TstEtiquetas::largeEditorShortFile()
     ts::click(e.BitBtn1);
     // The file of another case is replaced, not doubled.
     QCOMPARE(QDir(pf::settingsDir()).entryList({"*.INI", "*.ini"}, QDir::Files), QStringList{"ETIQUETA1.INI"});
-    QCOMPARE(conteudo("etiqueta1.INI"), QByteArray("70\r\n9\r\nabc\r\n\r\n\r\n\r\n16\r\n7\r\n"));
+    QCOMPARE(conteudo("etiqueta1.INI"), QByteArray("70\n9\nabc\n\n\n\n16\n7\n"));
     const etiqueta::LayoutGrande l = etiqueta::leLayoutGrande();
     QCOMPARE(l.colunas[1], 184);
     QCOMPARE(l.colunas[2], 360);
@@ -392,7 +392,7 @@ void TstEtiquetas::smallEditorDefaultsPlaceNextLabels()
         QCOMPARE(textos(e), padrao);
         ts::click(e.BitBtn1);
     }
-    QCOMPARE(conteudo("etiqueta2.INI"), QByteArray("57\r\n4\r\n109\r\n213\r\n322\r\n428\r\n534\r\n640\r\n12\r\n"));
+    QCOMPARE(conteudo("etiqueta2.INI"), QByteArray("57\n4\n109\n213\n322\n428\n534\n640\n12\n"));
     // Opened from the small window: the next run places its five columns at those lefts.
     TFormEtiqsimples w;
     m_env->door().onModal("FormAjuEti2", [](QDialog& d) { QCOMPARE(d.windowTitle(), QString(".: Ajusta Etiqueta :.")); });

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -63,6 +65,10 @@ private slots:
     void rtfKeepsThePages();
     void xlsxHasOneHeaderBlock();
     void textFollowsEveryGroupFooterAlike();
+
+    void longNamesHeldToTheirColumn();
+    void busyBarWhileTheSumsRun();
+    void previewOverTheWholeScreen();
 
 private:
     std::unique_ptr<ts::Env> m_env;
@@ -962,6 +968,113 @@ void TstImpRap::textFollowsEveryGroupFooterAlike()
     QCOMPARE(brancaDepois.size(), 3);
     QCOMPARE(brancaDepois, (QList<bool>{false, false, false}));
     TS_VERIFY_DOOR(*m_env);
+}
+
+// The longest names the column allows, of wide letters: every figure stays readable in the
+// preview's pages (no ink between the name's column and the figure) and in the PDF's text.
+void TstImpRap::longNamesHeldToTheirColumn()
+{
+    ts::exec("DELETE FROM ESTFIC");
+    const QString largo = QString(40, 'W');
+    const QString misto = QStringLiteral("MAQUINA DE SOLDA MIG WWMM 250A TRIFASIC");
+    ts::exec("UPDATE PRODUTOS SET NOME = ?, VALOR = 1 WHERE CODIGO = '000001'", {largo});
+    ts::exec("UPDATE PRODUTOS SET NOME = ?, VALOR = 2 WHERE CODIGO = '000002'", {misto});
+    ts::exec("INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, SDATA) VALUES (1, '000001', ?, 12345.5, 0, '0')",
+             {QDate(2020, 1, 1)});
+    ts::exec("INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, SDATA) VALUES (2, '000002', ?, 678.25, 0, '0')",
+             {QDate(2020, 1, 1)});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("nomes.pdf");
+    m_env->door().setSaveFileName(pdf);
+    auto model = std::make_shared<PageModel>();
+    m_env->door().onModal("Preview", [model](QDialog& d) {
+        *model = qobject_cast<pf::report::Preview*>(&d)->model();
+        d.findChild<QPushButton*>("SaveButton")->click();
+        d.accept();
+    });
+    TFormImpRap w;
+    ts::click(w.BitBtn1);
+    TS_VERIFY_DOOR(*m_env);
+    const PageModel& m = *model;
+    QCOMPARE(m.pageCount(), 1);
+    const double dpi = 300;
+    const QImage img = pf::report::renderPageImage(m, 0, dpi);
+    auto px = [dpi](double mm) { return int(mm / 25.4 * dpi); };
+    int vistos = 0;
+    for (const QString& nome : {largo, misto}) {
+        const pf::report::PageItem* item = nullptr;
+        for (const auto& it : m.pages[0].items)
+            if (it.kind == pf::report::PageItem::Kind::Text && it.text == nome)
+                item = &it;
+        QVERIFY2(item, qPrintable(nome));
+        // The first figure to the right of the name, on its line.
+        const pf::report::PageItem* figura = nullptr;
+        for (const auto& it : m.pages[0].items)
+            if (it.numeric && std::abs(it.rect.top() - item->rect.top()) < 0.5 && it.rect.left() > item->rect.left() &&
+                (!figura || it.rect.left() < figura->rect.left()))
+                figura = &it;
+        QVERIFY(figura);
+        const double inicioFigura = figura->rect.right() - pf::report::textSizeMm(figura->text, figura->font).width();
+        QVERIFY(inicioFigura > item->rect.right());
+        for (int x = px(item->rect.right() + 0.2); x < px(inicioFigura - 0.2); ++x)
+            for (int y = px(item->rect.top()); y < px(item->rect.bottom()); ++y)
+                QVERIFY2(qGray(img.pixel(x, y)) > 200, qPrintable(QString("ink at %1 mm beside %2").arg(x * 25.4 / dpi).arg(nome)));
+        ++vistos;
+    }
+    QCOMPARE(vistos, 2);
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY2(text.waitForFinished(30000) && text.exitCode() == 0, "pdftotext is needed");
+    const QString t = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(t.contains(QRegularExpression("W\\s+12345,50\\s+1,00\\s+12\\.345,50")), qPrintable(t));
+    QVERIFY2(t.contains(QRegularExpression("WWMM[^\\n]*\\s678,25\\s")), qPrintable(t));
+    const QString keep = qEnvironmentVariable("ESTOQUE_KEEP_PDF_NAMES");
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(pdf, keep);
+    }
+}
+
+namespace {
+// Records the bar's range each time it is painted.
+class Pinturas : public QObject {
+public:
+    QList<int> maximos;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            maximos << static_cast<QProgressBar*>(o)->maximum();
+        return false;
+    }
+};
+} // namespace
+
+// While the grouped query runs the bar shows work going on, then it counts from 0 to 100 %.
+void TstImpRap::busyBarWhileTheSumsRun()
+{
+    TFormImpRap w;
+    ts::showAndActivate(&w);
+    Pinturas pinturas;
+    w.ProgressBar1->installEventFilter(&pinturas);
+    roda(*m_env, w);
+    TS_VERIFY_DOOR(*m_env);
+    const int ocupado = int(pinturas.maximos.indexOf(0));
+    QVERIFY2(ocupado >= 0, "the bar never showed work going on");
+    QVERIFY(pinturas.maximos.indexOf(100, ocupado) > ocupado);
+    QCOMPARE(w.ProgressBar1->maximum(), 100);
+    QCOMPARE(w.ProgressBar1->value(), 100);
+}
+
+// The preview takes the whole available screen by itself (no window manager maximises it).
+void TstImpRap::previewOverTheWholeScreen()
+{
+    PageModel m;
+    m.pages.append(pf::report::Page{});
+    pf::report::Preview p(m);
+    const QRect tela = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(p.geometry(), tela);
+    p.show();
+    QCOMPARE(p.geometry().size(), tela.size());
 }
 
 QTEST_MAIN(TstImpRap)

@@ -1,5 +1,6 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Connection.h"
+#include "platform/data/Storable.h"
 
 #include <algorithm>
 
@@ -250,6 +251,8 @@ void DataSet::post()
         if (m_fields[i].required && (!m_buffer[i].isValid() || m_buffer[i].isNull())
             && !(m_state == State::Insert && filledOnStore(i)))
             throw DbError(QStringLiteral("Field '%1' must have a value").arg(m_fields[i].name));
+        if (m_fields[i].inTable && m_fields[i].type == FieldType::String)
+            checkStorable(m_buffer[i].toString(), m_fields[i].name);
     }
     const bool inserting = m_state == State::Insert;
     if (inserting) {

@@ -7,10 +7,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -102,8 +104,12 @@ Preview::Preview(PageModel model, QWidget* parent) : QDialog(parent), m_model(st
     auto* pgUp = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
     connect(pgUp, &QShortcut::activated, this, [this] { showPage(m_page - 1); });
 
+    // Over the whole available screen, also where no window manager maximises.
+    if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
+        setGeometry(tela->availableGeometry());
+    else
+        resize(1000, 800);
     setWindowState(windowState() | Qt::WindowMaximized);
-    resize(1000, 800);
     applyInitialZoom();
     refresh();
 }

@@ -68,6 +68,21 @@ QPageLayout pageLayoutOf(const PageModel& model)
                        QPageLayout::Millimeter);
 }
 
+// A text item is held to its width on the device that draws it: characters that would run into
+// the next column are left out (never a figure's, which the layouts size to fit).
+// The device's metrics differ a little from those the page model measured with: a text within
+// half a millimetre of its width is left whole.
+QString heldToWidth(const PageItem& it, const QFontMetricsF& fm, double widthPx, double halfMmPx)
+{
+    const double limite = widthPx + halfMmPx;
+    if (it.numeric || widthPx <= 0 || fm.horizontalAdvance(it.text) <= limite)
+        return it.text;
+    QString t = it.text;
+    while (!t.isEmpty() && fm.horizontalAdvance(t) > limite)
+        t.chop(1);
+    return t;
+}
+
 void renderPage(QPainter& p, const PageModel& model, int page)
 {
     if (page < 0 || page >= model.pageCount() || !p.device())
@@ -86,7 +101,8 @@ void renderPage(QPainter& p, const PageModel& model, int page)
             p.setPen(Qt::black);
             int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
             flags |= it.align == Align::Right ? Qt::AlignRight : it.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-            p.drawText(toPx(it.rect), flags, it.text);
+            const QRectF r = toPx(it.rect);
+            p.drawText(r, flags, heldToWidth(it, QFontMetricsF(p.font(), p.device()), r.width(), 0.5 * sx));
             break;
         }
         case PageItem::Kind::Line: {

@@ -122,6 +122,21 @@ void setDateSeparator(QChar sep)
     currentDateSeparator = sep;
 }
 
+QChar dateSeparatorOf(const QLocale& loc)
+{
+    for (const QChar c : loc.dateFormat(QLocale::ShortFormat))
+        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\''))
+            return c;
+    return QLatin1Char('/');
+}
+
+void useSystemFormats()
+{
+    const QLocale sistema = QLocale::system();
+    setLocale(sistema);
+    setDateSeparator(dateSeparatorOf(sistema));
+}
+
 QString trim(const QString& text)
 {
     qsizetype b = 0;

@@ -26,6 +26,13 @@ void setLocale(const QLocale& loc);
 QChar dateSeparator();
 void setDateSeparator(QChar sep);
 
+// The date separator of a locale: the first character of its short date format that is not
+// a letter of the format ('/' when there is none).
+QChar dateSeparatorOf(const QLocale& loc);
+// Takes the decimal and date separators from the system's regional settings
+// (QLocale::system(): on Linux LC_ALL, LC_NUMERIC, LC_TIME, LANG). The program calls it once at start.
+void useSystemFormats();
+
 // Removes leading and trailing blanks and control characters (code <= 32).
 QString trim(const QString& text);
 

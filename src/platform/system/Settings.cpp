@@ -78,8 +78,13 @@ bool writeLines(const QString& path, const QStringList& lines)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+#ifdef Q_OS_WIN
+    const QByteArray fim = "\r\n";
+#else
+    const QByteArray fim = "\n";
+#endif
     for (const QString& l : lines)
-        f.write(l.toUtf8() + "\r\n");
+        f.write(l.toUtf8() + fim);
     return f.commit();
 }
 

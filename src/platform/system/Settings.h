@@ -18,7 +18,7 @@ bool settingsFileExists(const QString& name);
 
 // Lines of a text file (UTF-8 or Windows-1252, CRLF or LF, BOM ignored). Missing file: empty list.
 QStringList readLines(const QString& path);
-// Replaces the file atomically; lines end with CRLF. Returns false on failure.
+// Replaces the file atomically; lines end with LF (CRLF on Windows). Returns false on failure.
 bool writeLines(const QString& path, const QStringList& lines);
 
 // The local database file in the settings folder.
