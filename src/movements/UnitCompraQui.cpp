@@ -54,7 +54,7 @@ TFormCompraQui::TFormCompraQui(TFormCompras& compras, bool temFornecedor)
     t.addText(2, y, QStringLiteral("Data do Pedido"), f9);
     t.addField(28, y, 20, QStringLiteral("DATA"), f9)->setSource(&m_pedido);
     t.addText(60, y, QStringLiteral("PREVISTO ENTREGA"), f9);
-    t.addField(92, y, 20, QStringLiteral("ENTREGA"), f9)->setSource(&m_pedido);
+    t.addField(95, y, 20, QStringLiteral("ENTREGA"), f9)->setSource(&m_pedido);
     t.addText(120, y, QStringLiteral("PRAZO"), f9);
     t.addField(133, y, 50, QStringLiteral("PRAZO"), f9)->setSource(&m_pedido);
     y += 4.5;
