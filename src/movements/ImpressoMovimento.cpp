@@ -1,4 +1,5 @@
 #include "movements/ImpressoMovimento.h"
+#include "platform/system/Formats.h"
 
 namespace impresso {
 
@@ -28,6 +29,26 @@ void paginaA4(Layout& l)
 {
     l.page = PageSetup::a4();
     l.page.setMargins(10, 10, 10, 10);
+}
+
+QString numeroGeral(const QVariant& v)
+{
+    return v.isNull() ? QString() : pf::floatToStr(v.toDouble());
+}
+
+CabecalhoOrdem cabecalhoOrdem(Layout& l, RowSource* itens, const RowSource* empresa, PreviewZoom zoom)
+{
+    paginaA4(l);
+    l.documentTitle = QStringLiteral("ORDEM DE ENTRADA E SAIDA DE MERCADORIA");
+    l.exportFormats = {};
+    l.previewZoom = zoom;
+    l.setSource(itens);
+    CabecalhoOrdem c;
+    c.banda = &l.titleBand();
+    c.banda->frame = FrameAll;
+    c.titulo = c.banda->addText(2, 2, QStringLiteral("ORDEM DE ENTRADA E SAIDA DE MERCADORIA"), arial(18));
+    c.y = blocoEmpresa(*c.banda, empresa, camposEmpresa(), 2, 12, arial(9));
+    return c;
 }
 
 } // namespace impresso

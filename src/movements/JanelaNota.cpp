@@ -295,6 +295,18 @@ void TJanelaNota::preencheNota(DadosNota& nota)
     }
 }
 
+void TJanelaNota::processa(DadosNota& nota, int (*run)(pf::Connection&, const DadosNota&))
+{
+    preencheNota(nota);
+    try {
+        run(m_conn, nota);
+    } catch (const pf::DbError& e) {
+        pf::dialogs::showError(e.text());
+        return;
+    }
+    limpaAposProcessar();
+}
+
 void TJanelaNota::limpaAposProcessar()
 {
     primeiroProduto();

@@ -16,11 +16,6 @@ constexpr double xIcm = 159, wIcm = 14;
 constexpr double xIpi = 174, wIpi = 14;
 const double divisas[] = {27, 120, 139, 158, 173};
 
-QString numero(const QVariant& v)
-{
-    return v.isNull() ? QString() : pf::floatToStr(v.toDouble());
-}
-
 } // namespace
 
 TFormCompraQui::TFormCompraQui(TFormCompras& compras, bool temFornecedor)
@@ -79,10 +74,10 @@ TFormCompraQui::TFormCompraQui(TFormCompras& compras, bool temFornecedor)
     d.frame = FrameLeft | FrameRight | FrameBottom;
     d.addField(xCodigo, 0.8, wCodigo, QStringLiteral("CODIGO"), f9);
     d.addField(xNome, 0.8, wNome, QStringLiteral("NOME"), f9)->setMaxChars(30);
-    d.addField(xQuant, 0.8, wQuant, QStringLiteral("QUANT"), f9, Align::Right)->setFieldFormat(numero);
-    d.addField(xCusto, 0.8, wCusto, QStringLiteral("CUSTO"), f9, Align::Right)->setFieldFormat(numero);
-    d.addField(xIcm, 0.8, wIcm, QStringLiteral("ICM"), f9, Align::Right)->setFieldFormat(numero);
-    d.addField(xIpi, 0.8, wIpi, QStringLiteral("IPI"), f9, Align::Right)->setFieldFormat(numero);
+    d.addField(xQuant, 0.8, wQuant, QStringLiteral("QUANT"), f9, Align::Right)->setFieldFormat(impresso::numeroGeral);
+    d.addField(xCusto, 0.8, wCusto, QStringLiteral("CUSTO"), f9, Align::Right)->setFieldFormat(impresso::numeroGeral);
+    d.addField(xIcm, 0.8, wIcm, QStringLiteral("ICM"), f9, Align::Right)->setFieldFormat(impresso::numeroGeral);
+    d.addField(xIpi, 0.8, wIpi, QStringLiteral("IPI"), f9, Align::Right)->setFieldFormat(impresso::numeroGeral);
     for (double x : divisas)
         d.addVRule(x);
 

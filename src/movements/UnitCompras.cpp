@@ -400,28 +400,27 @@ void TFormCompras::SpeedButton1Click()
     mostraNomeForne();
 }
 
-void TFormCompras::BitBtn1Click()
+// An item dialog on the current order; the list and the totals again, whatever it did.
+template <typename Dialogo> void abreItens(TFormCompras& f)
 {
-    if (semPedido())
-        return;
     {
-        TFormInsItens d(*this);
+        Dialogo d(f);
         pf::dialogs::showModal(d);
     }
-    releItens();
-    recalcula();
+    f.releItens();
+    f.recalcula();
+}
+
+void TFormCompras::BitBtn1Click()
+{
+    if (!semPedido())
+        abreItens<TFormInsItens>(*this);
 }
 
 void TFormCompras::BitBtn2Click()
 {
-    if (semPedido())
-        return;
-    {
-        TFormAltItens d(*this);
-        pf::dialogs::showModal(d);
-    }
-    releItens();
-    recalcula();
+    if (!semPedido())
+        abreItens<TFormAltItens>(*this);
 }
 
 void TFormCompras::BitBtn3Click()

@@ -117,15 +117,7 @@ void TFormNFEntrada::BitBtn3Click()
 {
     DadosNota nota;
     nota.fornecedor = janela::inteiroOuZero(Edit6);
-    preencheNota(nota);
-    try {
-        ProcessaEntrada(m_conn, nota);
-    } catch (const pf::DbError& e) {
-        // Nothing was written: the list, the fields and the order stay for another try.
-        pf::dialogs::showError(e.text());
-        return;
-    }
-    limpaAposProcessar();
+    processa(nota, &ProcessaEntrada);
 }
 
 void TFormNFEntrada::BitBtn7Click()

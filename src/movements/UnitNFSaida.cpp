@@ -147,15 +147,7 @@ void TFormNFSaida::BitBtn3Click()
     const double cc = janela::numeroOuZero(Edit9);
     nota.centroCusto = std::fabs(cc) < 2147483648.0 ? int(std::nearbyint(cc)) : 0;
     nota.cliente = janela::inteiroOuZero(Edit6);
-    preencheNota(nota);
-    try {
-        ProcessaSaida(m_conn, nota);
-    } catch (const pf::DbError& e) {
-        // Nothing was written: the list, the fields and the order stay for another try.
-        pf::dialogs::showError(e.text());
-        return;
-    }
-    limpaAposProcessar();
+    processa(nota, &ProcessaSaida);
 }
 
 void TFormNFSaida::BitBtn5Click()
