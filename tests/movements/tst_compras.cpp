@@ -511,6 +511,9 @@ void TstCompras::headerDateRefusedAndSearches()
     TS_VERIFY_DOOR(env);
     QCOMPARE(ts::scalar("SELECT CODIGO FROM COMPPED").toString(), QString("000012"));
     QCOMPARE(figura(f->Label16), QString("14,50"));
+    const QString keep = qEnvironmentVariable("ESTOQUE_KEEP_PDF");
+    if (!keep.isEmpty())
+        QVERIFY(f->grab().save(keep + "/compras.png"));
 }
 
 // The printout of an order, as a page model and as the PDF the preview saves.
