@@ -1,4 +1,5 @@
 #include "platform/data/DataControls.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/system/Formats.h"
 
 #include <QFocusEvent>
@@ -105,6 +106,19 @@ void DBEdit::updateRecord()
     }
     m_loading = false;
     m_dirty = false;
+}
+
+void DBEdit::setTypedText(const QString& t)
+{
+    if (!m_src || !m_src->dataSet() || !m_src->dataSet()->isActive())
+        return;
+    DataSet* ds = m_src->dataSet();
+    m_loading = true;
+    if (ds->state() == DataSet::State::Browse)
+        ds->edit();
+    setText(t);
+    m_loading = false;
+    m_dirty = true;
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* e)
@@ -360,12 +374,16 @@ void DBGrid::bind(DataSource* src, const QVector<GridColumn>& cols)
         DataSet* ds = m_src->dataSet();
         if (ds->recNo() == cur.row() + 1)
             return;
+        // Leaving a row posts its pending edit. When the post fails, the database's message is
+        // shown and the grid goes back to the dataset's row, which stays in edit state.
         m_syncing = true;
-        try {
-            ds->setRecNo(cur.row() + 1);
-        } catch (...) {
-        }
+        const bool moved = pf::dialogs::guarded([&] { ds->setRecNo(cur.row() + 1); });
         m_syncing = false;
+        if (!moved) {
+            syncFromDataSet();
+            // A mouse press selects the clicked row after this signal: select the dataset's again.
+            QMetaObject::invokeMethod(this, [this] { syncFromDataSet(); }, Qt::QueuedConnection);
+        }
     });
     syncFromDataSet();
 }

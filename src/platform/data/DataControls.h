@@ -40,6 +40,9 @@ public:
     void bind(DataSource* src, const QString& field);
     QString dataField() const { return m_field; }
     void updateRecord();   // writes the typed text to the field
+    bool isDirty() const { return m_dirty; }
+    // Puts text back as typed and not yet written (the dataset goes to edit state).
+    void setTypedText(const QString& t);
 protected:
     void focusOutEvent(QFocusEvent* e) override;
 private:
