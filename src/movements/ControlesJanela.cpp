@@ -108,9 +108,4 @@ int inteiroOuZero(QLineEdit* e)
     return *n;
 }
 
-void mostraErro(const QString& texto)
-{
-    pf::dialogs::showError(texto);
-}
-
 } // namespace janela

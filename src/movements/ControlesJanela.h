@@ -32,19 +32,4 @@ double numeroOuZero(QLineEdit* e);
 // A text that does not read as a whole number becomes "0"; returns the value.
 int inteiroOuZero(QLineEdit* e);
 
-// The toolkit's error box.
-void mostraErro(const QString& texto);
-
-// An error that a handler does not catch: the toolkit shows its text, the rest is skipped.
-template <typename F> void protegido(F&& fn)
-{
-    try {
-        fn();
-    } catch (const pf::DbError& e) {
-        mostraErro(e.text());
-    } catch (const pf::EConvertError& e) {
-        mostraErro(e.text());
-    }
-}
-
 } // namespace janela
