@@ -81,9 +81,4 @@ int inteiroOuZero(QLineEdit* e)
     return *n;
 }
 
-void mostraErro(const QString& texto)
-{
-    pf::dialogs::showError(texto);
-}
-
 } // namespace janela

@@ -23,4 +23,17 @@ double blocoEmpresa(pf::report::Band& banda, const pf::report::RowSource* fonte,
 // A4 portrait, 10 mm margins.
 void paginaA4(pf::report::Layout& l);
 
+// A number field in the general format; null prints nothing.
+QString numeroGeral(const QVariant& v);
+
+// The entry and exit orders: A4 over the item list, no export, a title band framed on all
+// sides with the design title (Arial 18) and the firm block; y is the first free line under it.
+struct CabecalhoOrdem {
+    pf::report::Band* banda = nullptr;
+    pf::report::Item* titulo = nullptr;
+    double y = 0;
+};
+CabecalhoOrdem cabecalhoOrdem(pf::report::Layout& l, pf::report::RowSource* itens, const pf::report::RowSource* empresa,
+                              pf::report::PreviewZoom zoom);
+
 } // namespace impresso

@@ -95,13 +95,13 @@ TJanelaNota::TJanelaNota(bool vendaInteira, QWidget* parent)
     onEnter(Edit1, [this] { Edit1Enter(); });
     onExit(Edit1, [this] { Edit1Exit(); });
     onExit(Edit5, [this] { Edit5Exit(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { janela::protegido([this] { SpeedButton1Click(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { janela::protegido([this] { BitBtn1Click(); }); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { janela::protegido([this] { BitBtn4Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { pf::dialogs::guarded([this] { SpeedButton1Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn1Click(); }); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn4Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
 
     // Opening: the firm's VENDA, an empty list, empty fields.
-    janela::protegido([this] {
+    pf::dialogs::guarded([this] {
         TabEmpresa.open();
         const QVariant v = TabEmpresa.isEmpty() ? QVariant() : TabEmpresa.value(QStringLiteral("VENDA"));
         m_venda = v.isNull() ? 0.0 : v.toDouble();
@@ -294,6 +294,18 @@ void TJanelaNota::preencheNota(DadosNota& nota)
         const QVector<QVariant> row = TabPedido.rowValues(r);
         nota.itens.append({row.value(c).toString(), row.value(q).toDouble(), row.value(v).toDouble(), row.value(s)});
     }
+}
+
+void TJanelaNota::processa(DadosNota& nota, int (*run)(pf::Connection&, const DadosNota&))
+{
+    preencheNota(nota);
+    try {
+        run(m_conn, nota);
+    } catch (const pf::DbError& e) {
+        pf::dialogs::showError(e.text());
+        return;
+    }
+    limpaAposProcessar();
 }
 
 void TJanelaNota::limpaAposProcessar()

@@ -64,6 +64,9 @@ public:
     void preencheNota(DadosNota& nota);
     // After a run: the list emptied, the total "0,00", the typed fields cleared.
     void limpaAposProcessar();
+    // Runs the invoice run on the list; on a database error nothing was written: the message,
+    // and the list, the fields and the order stay for another try.
+    void processa(DadosNota& nota, int (*run)(pf::Connection&, const DadosNota&));
 
 protected:
     QGridLayout* m_cabecalho;   // header rows, filled by the window

@@ -16,11 +16,6 @@ constexpr double xIcm = 159, wIcm = 14;
 constexpr double xIpi = 174, wIpi = 14;
 const double divisas[] = {27, 120, 139, 158, 173};
 
-QString numero(const QVariant& v)
-{
-    return v.isNull() ? QString() : pf::floatToStr(v.toDouble());
-}
-
 } // namespace
 
 TFormCompraQui::TFormCompraQui(TFormCompras& compras, bool temFornecedor)
@@ -54,7 +49,7 @@ TFormCompraQui::TFormCompraQui(TFormCompras& compras, bool temFornecedor)
     t.addText(2, y, QStringLiteral("Data do Pedido"), f9);
     t.addField(28, y, 20, QStringLiteral("DATA"), f9)->setSource(&m_pedido);
     t.addText(60, y, QStringLiteral("PREVISTO ENTREGA"), f9);
-    t.addField(92, y, 20, QStringLiteral("ENTREGA"), f9)->setSource(&m_pedido);
+    t.addField(95, y, 20, QStringLiteral("ENTREGA"), f9)->setSource(&m_pedido);
     t.addText(120, y, QStringLiteral("PRAZO"), f9);
     t.addField(133, y, 50, QStringLiteral("PRAZO"), f9)->setSource(&m_pedido);
     y += 4.5;
@@ -79,10 +74,10 @@ TFormCompraQui::TFormCompraQui(TFormCompras& compras, bool temFornecedor)
     d.frame = FrameLeft | FrameRight | FrameBottom;
     d.addField(xCodigo, 0.8, wCodigo, QStringLiteral("CODIGO"), f9);
     d.addField(xNome, 0.8, wNome, QStringLiteral("NOME"), f9)->setMaxChars(30);
-    d.addField(xQuant, 0.8, wQuant, QStringLiteral("QUANT"), f9, Align::Right)->setFieldFormat(numero);
-    d.addField(xCusto, 0.8, wCusto, QStringLiteral("CUSTO"), f9, Align::Right)->setFieldFormat(numero);
-    d.addField(xIcm, 0.8, wIcm, QStringLiteral("ICM"), f9, Align::Right)->setFieldFormat(numero);
-    d.addField(xIpi, 0.8, wIpi, QStringLiteral("IPI"), f9, Align::Right)->setFieldFormat(numero);
+    d.addField(xQuant, 0.8, wQuant, QStringLiteral("QUANT"), f9, Align::Right)->setFieldFormat(impresso::numeroGeral);
+    d.addField(xCusto, 0.8, wCusto, QStringLiteral("CUSTO"), f9, Align::Right)->setFieldFormat(impresso::numeroGeral);
+    d.addField(xIcm, 0.8, wIcm, QStringLiteral("ICM"), f9, Align::Right)->setFieldFormat(impresso::numeroGeral);
+    d.addField(xIpi, 0.8, wIpi, QStringLiteral("IPI"), f9, Align::Right)->setFieldFormat(impresso::numeroGeral);
     for (double x : divisas)
         d.addVRule(x);
 

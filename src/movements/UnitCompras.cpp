@@ -148,20 +148,20 @@ TFormCompras::TFormCompras(QWidget* parent)
     setEnterOrder(this, {DBEdit1, DBEdit3, DBEdit4, DBEdit2, DBEdit6, BitBtn6});
     onExit(DBEdit1, [this] { dataSaida(DBEdit1); });
     onExit(DBEdit3, [this] { dataSaida(DBEdit3); });
-    onExit(DBEdit2, [this] { janela::protegido([this] { DBEdit2Exit(); }); });
+    onExit(DBEdit2, [this] { pf::dialogs::guarded([this] { DBEdit2Exit(); }); });
 
-    connect(BitBtn7, &QPushButton::clicked, this, [this] { janela::protegido([this] { BitBtn7Click(); }); });
-    connect(BitBtn8, &QPushButton::clicked, this, [this] { janela::protegido([this] { BitBtn8Click(); }); });
-    connect(BitBtn9, &QPushButton::clicked, this, [this] { janela::protegido([this] { BitBtn9Click(); }); });
-    connect(BitBtn6, &QPushButton::clicked, this, [this] { janela::protegido([this] { BitBtn6Click(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { janela::protegido([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { janela::protegido([this] { BitBtn2Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { janela::protegido([this] { BitBtn3Click(); }); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { janela::protegido([this] { BitBtn5Click(); }); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn7Click(); }); });
+    connect(BitBtn8, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn8Click(); }); });
+    connect(BitBtn9, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn9Click(); }); });
+    connect(BitBtn6, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn6Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn2Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn3Click(); }); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn5Click(); }); });
     connect(BitBtn10, &QPushButton::clicked, this, [this] { reject(); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { janela::protegido([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { pf::dialogs::guarded([this] { SpeedButton1Click(); }); });
 
-    janela::protegido([this] { FormCreate(); });
+    pf::dialogs::guarded([this] { FormCreate(); });
 }
 
 TFormCompras::~TFormCompras()
@@ -400,28 +400,27 @@ void TFormCompras::SpeedButton1Click()
     mostraNomeForne();
 }
 
-void TFormCompras::BitBtn1Click()
+// An item dialog on the current order; the list and the totals again, whatever it did.
+template <typename Dialogo> void abreItens(TFormCompras& f)
 {
-    if (semPedido())
-        return;
     {
-        TFormInsItens d(*this);
+        Dialogo d(f);
         pf::dialogs::showModal(d);
     }
-    releItens();
-    recalcula();
+    f.releItens();
+    f.recalcula();
+}
+
+void TFormCompras::BitBtn1Click()
+{
+    if (!semPedido())
+        abreItens<TFormInsItens>(*this);
 }
 
 void TFormCompras::BitBtn2Click()
 {
-    if (semPedido())
-        return;
-    {
-        TFormAltItens d(*this);
-        pf::dialogs::showModal(d);
-    }
-    releItens();
-    recalcula();
+    if (!semPedido())
+        abreItens<TFormAltItens>(*this);
 }
 
 void TFormCompras::BitBtn3Click()

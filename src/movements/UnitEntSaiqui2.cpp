@@ -6,11 +6,6 @@ using namespace pf::report;
 
 namespace {
 
-QString numero(const QVariant& v)
-{
-    return v.isNull() ? QString() : pf::floatToStr(v.toDouble());
-}
-
 QString dinheiro(const QVariant& v)
 {
     return v.isNull() ? QString() : pf::formatMask(QStringLiteral("0.00"), v.toDouble());
@@ -20,17 +15,11 @@ QString dinheiro(const QVariant& v)
 
 TFormEntSaiqui2::TFormEntSaiqui2(pf::DataSet& itens, pf::DataSet& empresa) : m_itens(itens), m_empresa(empresa)
 {
-    impresso::paginaA4(QuickRep1);
-    QuickRep1.documentTitle = QStringLiteral("ORDEM DE ENTRADA E SAIDA DE MERCADORIA");
-    QuickRep1.exportFormats = {};
-    QuickRep1.previewZoom = PreviewZoom::PageWidth;
-    QuickRep1.setSource(&m_itens);
     const Font f9 = arial(9);
-
-    Band& t = QuickRep1.titleBand();
-    t.frame = FrameAll;
-    QRLabelTitulo = t.addText(2, 2, QStringLiteral("ORDEM DE ENTRADA E SAIDA DE MERCADORIA"), arial(18));
-    double y = impresso::blocoEmpresa(t, &m_empresa, impresso::camposEmpresa(), 2, 12, f9);
+    const impresso::CabecalhoOrdem c = impresso::cabecalhoOrdem(QuickRep1, &m_itens, &m_empresa, PreviewZoom::PageWidth);
+    Band& t = *c.banda;
+    QRLabelTitulo = c.titulo;
+    double y = c.y;
     QRLabelCentro = t.addText(2, y, QStringLiteral("OBSERVACAO"), f9);
     y += 4.5;
     QRLabelCliente = t.addText(2, y, QStringLiteral("CLIENTE"), f9);
@@ -48,7 +37,7 @@ TFormEntSaiqui2::TFormEntSaiqui2(pf::DataSet& itens, pf::DataSet& empresa) : m_i
     d.frame = FrameLeft | FrameRight;
     d.addField(2, 0.8, 26, QStringLiteral("Codigo"), f9);
     d.addField(30, 0.8, 88, QStringLiteral("Nome"), f9);
-    d.addField(120, 0.8, 20, QStringLiteral("Quantidade"), f9, Align::Right)->setFieldFormat(numero);
+    d.addField(120, 0.8, 20, QStringLiteral("Quantidade"), f9, Align::Right)->setFieldFormat(impresso::numeroGeral);
     d.addField(142, 0.8, 20, QStringLiteral("Valor"), f9, Align::Right)->setFieldFormat(dinheiro);
     d.addField(164, 0.8, 24, QStringLiteral("Tot"), f9, Align::Right)->setFieldFormat(dinheiro);
     d.beforePrint = [this](Band& b) { return QRBand3BeforePrint(b); };

@@ -84,10 +84,10 @@ TItensPedido::TItensPedido(TFormCompras& compras, Modo modo, QWidget* parent)
 
     using namespace pf::forms;
     setEnterOrder(this, {Edit1, Edit3, Edit2, Edit4, Edit5, BitBtn1});
-    onExit(Edit1, [this] { janela::protegido([this] { Edit1Exit(); }); });
+    onExit(Edit1, [this] { pf::dialogs::guarded([this] { Edit1Exit(); }); });
     for (QLineEdit* e : {Edit3, Edit2, Edit4, Edit5})
         onExit(e, [e] { janela::numeroOuZero(e); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { janela::protegido([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { pf::dialogs::guarded([this] { SpeedButton1Click(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
 

@@ -49,12 +49,12 @@ TFormNFEntrada::TFormNFEntrada(QWidget* parent) : TJanelaNota(false, parent)
 
     using namespace pf::forms;
     setEnterOrder(this, {Edit7, MaskEdit1, Edit2, Edit6, Edit1, Edit3, Edit5, Edit4, BitBtn1});
-    onExit(Edit6, [this] { janela::protegido([this] { Edit6Exit(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { janela::protegido([this] { SpeedButton2Click(); }); });
-    connect(BitBtn6, &QPushButton::clicked, this, [this] { janela::protegido([this] { BitBtn6Click(); }); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { janela::protegido([this] { BitBtn5Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { janela::protegido([this] { BitBtn3Click(); }); });
-    connect(BitBtn7, &QPushButton::clicked, this, [this] { janela::protegido([this] { BitBtn7Click(); }); });
+    onExit(Edit6, [this] { pf::dialogs::guarded([this] { Edit6Exit(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { pf::dialogs::guarded([this] { SpeedButton2Click(); }); });
+    connect(BitBtn6, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn6Click(); }); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn5Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn3Click(); }); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn7Click(); }); });
     Edit7->setFocus(Qt::OtherFocusReason);
 }
 
@@ -117,15 +117,7 @@ void TFormNFEntrada::BitBtn3Click()
 {
     DadosNota nota;
     nota.fornecedor = janela::inteiroOuZero(Edit6);
-    preencheNota(nota);
-    try {
-        ProcessaEntrada(m_conn, nota);
-    } catch (const pf::DbError& e) {
-        // Nothing was written: the list, the fields and the order stay for another try.
-        pf::dialogs::showError(e.text());
-        return;
-    }
-    limpaAposProcessar();
+    processa(nota, &ProcessaEntrada);
 }
 
 void TFormNFEntrada::BitBtn7Click()

@@ -75,14 +75,14 @@ TFormNFSaida::TFormNFSaida(QWidget* parent)
                   });
     onEnter(ComboBox1, [this] { ComboBox1Enter(); });
     onExit(ComboBox1, [this] { ComboBox1Exit(); });
-    onExit(Edit9, [this] { janela::protegido([this] { Edit9Exit(); }); });
-    onExit(Edit6, [this] { janela::protegido([this] { Edit6Exit(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { janela::protegido([this] { SpeedButton2Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { janela::protegido([this] { BitBtn3Click(); }); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { janela::protegido([this] { BitBtn5Click(); }); });
+    onExit(Edit9, [this] { pf::dialogs::guarded([this] { Edit9Exit(); }); });
+    onExit(Edit6, [this] { pf::dialogs::guarded([this] { Edit6Exit(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { pf::dialogs::guarded([this] { SpeedButton2Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn3Click(); }); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn5Click(); }); });
 
     Edit9->setText(QStringLiteral("0"));
-    janela::protegido([this] {
+    pf::dialogs::guarded([this] {
         TabGenero.open();
         ComboBox1->clear();
         for (TabGenero.first(); !TabGenero.eof(); TabGenero.next())
@@ -147,15 +147,7 @@ void TFormNFSaida::BitBtn3Click()
     const double cc = janela::numeroOuZero(Edit9);
     nota.centroCusto = std::fabs(cc) < 2147483648.0 ? int(std::nearbyint(cc)) : 0;
     nota.cliente = janela::inteiroOuZero(Edit6);
-    preencheNota(nota);
-    try {
-        ProcessaSaida(m_conn, nota);
-    } catch (const pf::DbError& e) {
-        // Nothing was written: the list, the fields and the order stay for another try.
-        pf::dialogs::showError(e.text());
-        return;
-    }
-    limpaAposProcessar();
+    processa(nota, &ProcessaSaida);
 }
 
 void TFormNFSaida::BitBtn5Click()

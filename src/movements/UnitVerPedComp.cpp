@@ -1,6 +1,7 @@
 #include "movements/UnitVerPedComp.h"
 #include "core/Estado.h"
 #include "movements/ControlesJanela.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -21,7 +22,7 @@ TFormVerPedComp::TFormVerPedComp(QWidget* parent)
     l->addWidget(BitBtn1, 0, Qt::AlignRight);
     resize(460, 320);
 
-    janela::protegido([this] { TabCompras.open(); });
+    pf::dialogs::guarded([this] { TabCompras.open(); });
     DBGrid1->bind(&DataSource1, {{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), 80},
                                  {QStringLiteral("DATA"), QStringLiteral("DATA"), 80},
                                  {QStringLiteral("OBS"), QStringLiteral("OBS"), 260}});

@@ -36,6 +36,7 @@ private slots:
     void pickerHandsBackTheCursor_data();
     void pickerHandsBackTheCursor();
     void supplierField();
+    void headerDateRefusedAndSearches();
     void printout();
     void openedFromTheMainWindow_data();
     void openedFromTheMainWindow();
@@ -453,6 +454,66 @@ void TstCompras::supplierField()
     ts::click(f->BitBtn6);
     settle();
     QCOMPARE(count("SELECT FORNE FROM COMPRAS"), 45);
+}
+
+void TstCompras::headerDateRefusedAndSearches()
+{
+    ts::Env env;
+    cadastros();
+    auto f = abre(env);
+    novoPedido(env, *f);
+    env.door().expectMessage("'31/02/26' is not a valid date");
+    digita(f->DBEdit1, "31/02/26", f->DBEdit3);
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->DBEdit1));
+    digita(f->DBEdit1, "15/12/26", f->DBEdit3);
+    TS_VERIFY_DOOR(env);
+    // The supplier search sets the order's supplier (saved by "&D-Confirme").
+    env.door().onModal("TFormBuscaFor", [](QDialog& d) {
+        d.reject();
+        CodigoSelecionado = "45";
+    });
+    ts::click(f->SpeedButton1);
+    settle();
+    QCOMPARE(f->DBEdit2->text(), QString("45"));
+    QCOMPARE(f->LabelNomeForne->text(), QString("FERRAGENS DO NORTE"));
+    ts::showAndActivate(f.get());
+    ts::click(f->BitBtn6);
+    settle();
+    TS_VERIFY_DOOR(env);
+    const auto r = ts::rows("SELECT FORNE, DATA FROM COMPRAS");
+    QCOMPARE(r[0][0].toInt(), 45);
+    QCOMPARE(r[0][1].toDate(), QDate(2026, 12, 15));
+    // The product picker of the item dialog: code, name and former cost; the cost when left.
+    env.door().onModal("FormInsItens", [&env](QDialog& d) {
+        auto& i = static_cast<TFormInsItens&>(d);
+        env.door().onModal("TFormLcPro", [](QDialog& p) {
+            p.reject();
+            CodigoSelecionado = "000012";
+        });
+        ts::click(i.SpeedButton1);
+        settle();
+        QCOMPARE(i.Edit1->text(), QString("000012"));
+        QCOMPARE(i.Label4->text(), QString("ARRUELA"));
+        QCOMPARE(i.Label12->text(), QString("        7,25"));
+        QVERIFY(i.Edit2->text().isEmpty());
+        QApplication::setActiveWindow(&i);
+        i.Edit1->setFocus();
+        ts::leaveTo(i.Edit3);
+        settle();
+        QCOMPARE(i.Edit2->text(), QString("7,25"));
+        digita(i.Edit3, "2", i.Edit2);
+        ts::click(i.BitBtn1);
+        settle();
+    });
+    ts::click(f->BitBtn1);
+    settle();
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(ts::scalar("SELECT CODIGO FROM COMPPED").toString(), QString("000012"));
+    QCOMPARE(figura(f->Label16), QString("14,50"));
+    const QString keep = qEnvironmentVariable("ESTOQUE_KEEP_PDF");
+    if (!keep.isEmpty())
+        QVERIFY(f->grab().save(keep + "/compras.png"));
 }
 
 // The printout of an order, as a page model and as the PDF the preview saves.

@@ -153,6 +153,8 @@ void TstNotaFiscal::entryThroughWindow()
     QCOMPARE(lista(*f), QStringList({"000012|PARAFUSO|5|3,00|15,00"}));
     QCOMPARE(f->Label11->text().trimmed(), QString("15,00"));
     QVERIFY(f->Edit1->text().isEmpty());
+    if (!qEnvironmentVariable("ESTOQUE_KEEP_PDF").isEmpty())
+        QVERIFY(f->grab().save(qEnvironmentVariable("ESTOQUE_KEEP_PDF") + "/nfentrada.png"));
     ts::click(f->BitBtn3);
     settle();
     TS_VERIFY_DOOR(env);
@@ -370,6 +372,8 @@ void TstNotaFiscal::exitThroughWindow()
     item(*f, "12", "25", "1,5", "2,5");
     item(*f, "13", "1", "1", "1");
     TS_VERIFY_DOOR(env);
+    if (!qEnvironmentVariable("ESTOQUE_KEEP_PDF").isEmpty())
+        QVERIFY(f->grab().save(qEnvironmentVariable("ESTOQUE_KEEP_PDF") + "/nfsaida.png"));
     QCOMPARE(f->TabPedido.fieldByName("Vendedor").asInteger(), 1);
     f->TabPedido.first();
     QCOMPARE(f->TabPedido.fieldByName("Vendedor").asInteger(), 2);   // 2,5 to the even neighbour
