@@ -495,7 +495,10 @@ private:
             if (pageHasBody && (b.newPageBefore || y + b.height > bottomLimit() + kEps))
                 newPage();
         }
-        place(items, y);
+        const auto furniture = flowing ? PageItem::Furniture::None
+                               : b.kind() == BandKind::PageFooter ? PageItem::Furniture::Foot
+                                                                  : PageItem::Furniture::Head;
+        place(items, y, 0, furniture);
         y += b.height;
         b.m_source = src;
         if (b.afterPrint)
@@ -549,7 +552,8 @@ private:
         rowOpen = true;
     }
 
-    void place(std::vector<Pending>& items, double top, double left = 0)
+    void place(std::vector<Pending>& items, double top, double left = 0,
+               PageItem::Furniture furniture = PageItem::Furniture::None)
     {
         Page& page = model.pages.last();
         const int pageIndex = int(model.pages.size()) - 1;
@@ -558,6 +562,7 @@ private:
             PageItem& it = p.item;
             it.rect.translate(offset);
             it.line.translate(offset);
+            it.furniture = furniture;
             if (!p.pageFormat.isEmpty()) {
                 it.text = QString(p.pageFormat).replace(QStringLiteral("%1"), QString::number(L.m_pageNumber));
                 if (p.pageFormat.contains(QStringLiteral("%2")))
