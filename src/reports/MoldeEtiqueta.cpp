@@ -112,6 +112,35 @@ void criaTable1(TTabelaTrabalho& t)
     }
 }
 
+QHBoxLayout* criaFaixa(QWidget* janela, QLineEdit*& de, QLineEdit*& ate, QWidget* pickerDe, QWidget* pickerAte)
+{
+    auto* faixa = new QHBoxLayout;
+    de = new QLineEdit(janela);
+    de->setObjectName(QStringLiteral("Edit1"));
+    ate = new QLineEdit(janela);
+    ate->setObjectName(QStringLiteral("Edit2"));
+    faixa->addWidget(new QLabel(QStringLiteral("Codigo"), janela));
+    faixa->addWidget(de);
+    if (pickerDe)
+        faixa->addWidget(pickerDe);
+    faixa->addWidget(new QLabel(QStringLiteral("a"), janela));
+    faixa->addWidget(ate);
+    if (pickerAte)
+        faixa->addWidget(pickerAte);
+    faixa->addStretch();
+    for (QLineEdit* e : {de, ate})
+        e->setMaxLength(14);
+    return faixa;
+}
+
+void primeiroEUltimo(pf::DataSet& ds, QLineEdit* de, QLineEdit* ate)
+{
+    ds.first();
+    de->setText(ds.fieldByName(QStringLiteral("CODIGO")).asString());
+    ds.last();
+    ate->setText(ds.fieldByName(QStringLiteral("CODIGO")).asString());
+}
+
 std::function<bool(const pf::Record&)> filtroFaixa(const QString& de, const QString& ate)
 {
     return [de, ate](const pf::Record& r) {

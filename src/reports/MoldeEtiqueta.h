@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -65,6 +66,13 @@ void criaTable1(TTabelaTrabalho& t);
 QString campoCodigo(int coluna);
 QString campoNome(int coluna);
 QString campoPreco(int coluna);
+
+// The code range fields Edit1 and Edit2 between "Codigo" and "a" (pickers beside them when
+// given), in a row.
+QHBoxLayout* criaFaixa(QWidget* janela, QLineEdit*& de, QLineEdit*& ate, QWidget* pickerDe = nullptr,
+                       QWidget* pickerAte = nullptr);
+// The code of the dataset's first row into de and of its last into ate (left on the last row).
+void primeiroEUltimo(pf::DataSet& ds, QLineEdit* de, QLineEdit* ate);
 
 // "Codigo >= de and Codigo <= ate": the codes compared as texts, as typed.
 std::function<bool(const pf::Record&)> filtroFaixa(const QString& de, const QString& ate);

@@ -29,19 +29,7 @@ TFormEtiqsimples::TFormEtiqsimples(QWidget* parent)
     auto* lay = new QVBoxLayout(this);
     BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Confirmar"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    auto* faixa = new QHBoxLayout;
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    for (QLineEdit* e : {Edit1, Edit2})
-        e->setMaxLength(14);
-    faixa->addWidget(new QLabel(QStringLiteral("Codigo"), this));
-    faixa->addWidget(Edit1);
-    faixa->addWidget(new QLabel(QStringLiteral("a"), this));
-    faixa->addWidget(Edit2);
-    faixa->addStretch();
-    lay->addLayout(faixa);
+    lay->addLayout(etiqueta::criaFaixa(this, Edit1, Edit2));
 
     auto* copias = new QHBoxLayout;
     ComboBox1 = new QComboBox(this);
@@ -93,10 +81,7 @@ void TFormEtiqsimples::FormCreate()
         TabProd.setSql(QStringLiteral("Select CODIGO, NOME from PRODUTOS"));
         TabProd.open();
         TabProd.setSortFields({QStringLiteral("CODIGO")});
-        TabProd.first();
-        Edit1->setText(TabProd.fieldByName(QStringLiteral("CODIGO")).asString());
-        TabProd.last();
-        Edit2->setText(TabProd.fieldByName(QStringLiteral("CODIGO")).asString());
+        etiqueta::primeiroEUltimo(TabProd, Edit1, Edit2);
     } catch (const pf::DbError& e) {
         pf::dialogs::showError(e.text());
     }

@@ -35,11 +35,6 @@ TFormEtiqueta2::TFormEtiqueta2(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Etiquetas Codigo de Barra / Impressora ARGOX"));
 
     auto* lay = new QVBoxLayout(this);
-    auto* faixa = new QHBoxLayout;
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton2 = new QToolButton(this);
@@ -48,16 +43,7 @@ TFormEtiqueta2::TFormEtiqueta2(QWidget* parent) : QDialog(parent)
         b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
         b->setFocusPolicy(Qt::NoFocus);
     }
-    for (QLineEdit* e : {Edit1, Edit2})
-        e->setMaxLength(14);
-    faixa->addWidget(new QLabel(QStringLiteral("Codigo"), this));
-    faixa->addWidget(Edit1);
-    faixa->addWidget(SpeedButton1);
-    faixa->addWidget(new QLabel(QStringLiteral("a"), this));
-    faixa->addWidget(Edit2);
-    faixa->addWidget(SpeedButton2);
-    faixa->addStretch();
-    lay->addLayout(faixa);
+    lay->addLayout(etiqueta::criaFaixa(this, Edit1, Edit2, SpeedButton1, SpeedButton2));
 
     auto* meio = new QHBoxLayout;
     Image2 = new QLabel(this);
@@ -100,10 +86,7 @@ void TFormEtiqueta2::FormCreate()
         pf::Table& prod = Tabela->TabProd;
         prod.open();
         prod.setSortFields({QStringLiteral("Codigo")});
-        prod.first();
-        Edit1->setText(prod.fieldByName(QStringLiteral("CODIGO")).asString());
-        prod.last();
-        Edit2->setText(prod.fieldByName(QStringLiteral("CODIGO")).asString());
+        etiqueta::primeiroEUltimo(prod, Edit1, Edit2);
     } catch (const pf::DbError& e) {
         pf::dialogs::showError(e.text());
     }

@@ -343,6 +343,9 @@ void TstEtiquetas::largeEditorDefaultsRestoreConfirm()
     QCOMPARE(e.BitBtn2->text(), QString("Retornar"));
     QCOMPARE(e.BitBtn3->text(), QString("Restaurar Padrão"));
 
+    const QString shot = qEnvironmentVariable("LABELS_SHOT_DIR");
+    if (!shot.isEmpty())
+        e.grab().save(shot + "/FormAjuEti1.png");
     ts::typeInto(e.Edits[0], "75");
     ts::typeInto(e.Edits[6], "abc");
     ts::click(e.BitBtn3);
@@ -510,6 +513,8 @@ void TstEtiquetas::largeRowsAndColumns_data()
     QTest::newRow("01 de cada, 4 p/linha, 6 products") << 6 << 0 << 4;
     QTest::newRow("01 de cada, 3 p/linha, 7 products") << 7 << 0 << 3;
     QTest::newRow("01 de cada, 1 p/linha, 3 products") << 3 << 0 << 1;
+    // One row: the page is as long as one row between the margins (20 px more would cut it).
+    QTest::newRow("01 de cada, 4 p/linha, 3 products") << 3 << 0 << 4;
     QTest::newRow("04 de cada, 4 p/linha") << 2 << 1 << 4;
     QTest::newRow("08 de cada, 3 p/linha") << 2 << 2 << 3;
     QTest::newRow("12 de cada, 1 p/linha") << 1 << 3 << 1;
