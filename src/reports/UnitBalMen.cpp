@@ -6,7 +6,6 @@
 #include "stock/UnitBiblioteca.h"
 #include "stock/UnitEstoque.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,7 +18,7 @@
 TFormBalMen* FormBalMen = nullptr;
 
 TFormBalMen::TFormBalMen(QWidget* parent)
-    : QDialog(parent),
+    : TJanelaSelecao(parent),
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
       TabTipos(QStringLiteral("TIPOS"), pf::Connection::logon(), this),
       QProd(pf::Connection::logon(), this),
@@ -230,22 +229,7 @@ void TFormBalMen::BitBtn3Click()
 
 void TFormBalMen::FormClose()
 {
-    if (m_fechado)
-        return;
-    m_fechado = true;
     TabEmpresa.close();
     TabTipos.close();
     QProd.close();
-}
-
-void TFormBalMen::closeEvent(QCloseEvent* e)
-{
-    FormClose();
-    QDialog::closeEvent(e);
-}
-
-void TFormBalMen::done(int r)
-{
-    FormClose();
-    QDialog::done(r);
 }
