@@ -197,14 +197,15 @@ void TFormBalMen::geraLinhas(const QDate& inicio, const QDate& fim)
 void TFormBalMen::BitBtn2Click()
 {
     molde::protegido([this] {
-        CorrigeLotesVazios(pf::Connection::logon());
         rela.recria();
+        // The dates are checked before anything is written: a bad one changes nothing.
         const std::optional<QDate> fim = pf::parseShortDate(molde::textoData(MaskEdit2));
         const std::optional<QDate> inicio = fim ? pf::parseShortDate(molde::textoData(MaskEdit1)) : std::nullopt;
         if (!fim || !inicio) {
             pf::dialogs::showMessage(QStringLiteral("      data informada errada...      "));
             return;
         }
+        CorrigeLotesVazios(pf::Connection::logon());
         geraLinhas(*inicio, *fim);
         // Only rows whose product has a name are shown.
         rela.setFilter([](const pf::Record& rec) { return !rec.value(QStringLiteral("NOME")).isNull(); });

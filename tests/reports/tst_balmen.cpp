@@ -232,6 +232,8 @@ void TstBalMen::badDates()
     QVERIFY(m_env->door().modals.isEmpty());
     QCOMPARE(w.rela.recordCount(), 0);
     QVERIFY(w.isVisible());
+    // Nothing was written, not even the empty-batch fix.
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM ESTFIC WHERE SDATA IS NULL").toInt(), 1);
     TS_VERIFY_DOOR(*m_env);
 }
 

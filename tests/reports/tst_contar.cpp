@@ -191,6 +191,15 @@ void TstContar::minimumExportsWithoutPdf()
     const QString pdf = dir.filePath("minimo.pdf");
     QVERIFY(pf::report::exportPdf(m, pdf));
     QCOMPARE(rt::paginasPng(pdf, "minimo"), 1);
+    // The spreadsheet holds the stock as numbers.
+    TFormEstMin w2;
+    const QString xlsx = dir.filePath("minimo.xlsx");
+    rt::salva(*m_env, w2.BitBtn2, xlsx);
+    QProcess unzip;
+    unzip.start("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
+    QVERIFY2(unzip.waitForFinished(30000) && unzip.exitCode() == 0, "unzip is needed to read the spreadsheet");
+    const QByteArray folha = unzip.readAllStandardOutput();
+    QVERIFY2(folha.contains("<v>57</v>") && folha.contains("<v>2.5</v>"), folha.constData());
     TS_VERIFY_DOOR(*m_env);
 }
 
