@@ -1,9 +1,10 @@
 #pragma once
 #include "platform/data/DataControls.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 
 #include <QDateTime>
 #include <QDialog>
+#include <QPointer>
 
 class QComboBox;
 class QLabel;
@@ -105,9 +106,12 @@ public:
     bool CarregaProduto(const QString& codigo);
     // Posts the loaded product; on failure shows the message and keeps what was typed.
     bool GravaProduto();
+    // The text of every bound field as it stands on screen, written to the record or not.
+    QVector<QString> TextosNaTela() const;
     // Reads the loaded product again and puts back the values of `digitado` that differ
-    // from the stored ones as pending changes (after a failed write).
-    void RecarregaMantendo(const QVector<QVariant>& digitado);
+    // from the stored ones as pending changes, and the texts of `tela` (TextosNaTela)
+    // as typed (after a failed write).
+    void RecarregaMantendo(const QVector<QVariant>& digitado, const QVector<QString>& tela = {});
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -128,4 +132,6 @@ private:
     bool m_fechando = false;
     bool m_comboSujo = false;
     bool m_carregandoCombo = false;
+    QList<pf::DBEdit*> camposLigados() const;
+    QPointer<pf::DBEdit> m_recusado;   // the field whose leave refused its text
 };

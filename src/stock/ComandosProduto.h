@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/data/Connection.h"
 #include "platform/data/DataSet.h"
 
 // The product window's commands that work on the database alone.
