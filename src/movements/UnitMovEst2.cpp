@@ -294,8 +294,8 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { protegido([this] { BitBtn4Click(); }); });
-    connect(BitBtn5, &QPushButton::clicked, this, [this] { protegido([this] { BitBtn5Click(); }); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn4Click(); }); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn5Click(); }); });
 
     pf::dialogs::guarded([this] { FormCreate(); });
 }
