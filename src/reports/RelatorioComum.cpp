@@ -1,7 +1,29 @@
 #include "reports/RelatorioComum.h"
 
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QStyle>
+
+void TJanelaSelecao::closeEvent(QCloseEvent* e)
+{
+    FormClose();
+    QDialog::closeEvent(e);
+}
+
+void TJanelaSelecao::done(int r)
+{
+    FormClose();
+    QDialog::done(r);
+}
+
+void TJanelaSelecao::rodaEFecha(QWidget* botao, const std::function<void()>& corrida)
+{
+    botao->setEnabled(false);
+    const bool ok = molde::protegido(corrida);
+    botao->setEnabled(true);
+    if (ok)
+        close();
+}
 
 namespace molde {
 

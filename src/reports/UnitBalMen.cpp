@@ -6,7 +6,6 @@
 #include "stock/UnitBiblioteca.h"
 #include "stock/UnitEstoque.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,7 +18,7 @@
 TFormBalMen* FormBalMen = nullptr;
 
 TFormBalMen::TFormBalMen(QWidget* parent)
-    : QDialog(parent),
+    : TJanelaSelecao(parent),
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
       TabTipos(QStringLiteral("TIPOS"), pf::Connection::logon(), this),
       QProd(pf::Connection::logon(), this),
@@ -198,14 +197,15 @@ void TFormBalMen::geraLinhas(const QDate& inicio, const QDate& fim)
 void TFormBalMen::BitBtn2Click()
 {
     molde::protegido([this] {
-        CorrigeLotesVazios(pf::Connection::logon());
         rela.recria();
+        // The dates are checked before anything is written: a bad one changes nothing.
         const std::optional<QDate> fim = pf::parseShortDate(molde::textoData(MaskEdit2));
         const std::optional<QDate> inicio = fim ? pf::parseShortDate(molde::textoData(MaskEdit1)) : std::nullopt;
         if (!fim || !inicio) {
             pf::dialogs::showMessage(QStringLiteral("      data informada errada...      "));
             return;
         }
+        CorrigeLotesVazios(pf::Connection::logon());
         geraLinhas(*inicio, *fim);
         // Only rows whose product has a name are shown.
         rela.setFilter([](const pf::Record& rec) { return !rec.value(QStringLiteral("NOME")).isNull(); });
@@ -230,22 +230,7 @@ void TFormBalMen::BitBtn3Click()
 
 void TFormBalMen::FormClose()
 {
-    if (m_fechado)
-        return;
-    m_fechado = true;
     TabEmpresa.close();
     TabTipos.close();
     QProd.close();
-}
-
-void TFormBalMen::closeEvent(QCloseEvent* e)
-{
-    FormClose();
-    QDialog::closeEvent(e);
-}
-
-void TFormBalMen::done(int r)
-{
-    FormClose();
-    QDialog::done(r);
 }

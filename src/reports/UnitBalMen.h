@@ -1,8 +1,7 @@
 #pragma once
 #include "platform/data/DataSet.h"
 #include "reports/MoldeRelatorio.h"
-
-#include <QDialog>
+#include "reports/RelatorioComum.h"
 
 class QComboBox;
 class QLineEdit;
@@ -12,7 +11,7 @@ class QPushButton;
 // The monthly balance: per product with movements, the balance before a period, the period's
 // entries and exits, the current balance and its value, grouped by product group. It stays
 // open after a run.
-class TFormBalMen : public QDialog {
+class TFormBalMen : public TJanelaSelecao {
     Q_OBJECT
 public:
     explicit TFormBalMen(QWidget* parent = nullptr);
@@ -38,15 +37,10 @@ public:
     void FormCreate();
     void BitBtn2Click();
     void BitBtn3Click();
-    void FormClose();
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    void done(int r) override;
+    void FormClose() override;
 
 private:
     void geraLinhas(const QDate& inicio, const QDate& fim);
-    bool m_fechado = false;
 };
 
 extern TFormBalMen* FormBalMen;

@@ -6,7 +6,6 @@
 #include "stock/SomasEstoque.h"
 #include "stock/UnitBiblioteca.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +16,7 @@
 TFormContar* FormContar = nullptr;
 
 TFormContar::TFormContar(QWidget* parent)
-    : QDialog(parent),
+    : TJanelaSelecao(parent),
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
       TabTipos(QStringLiteral("TIPOS"), pf::Connection::logon(), this),
       QProd(pf::Connection::logon(), this),
@@ -138,19 +137,14 @@ void TFormContar::geraLinhas()
 
 void TFormContar::BitBtn2Click()
 {
-    BitBtn2->setEnabled(false);
-    const bool ok = molde::protegido([this] {
+    rodaEFecha(BitBtn2, [this] {
         rela.recria();
         geraLinhas();
         TFormConQui layout(*this);
         FormConQui = &layout;
         layout.Preview(this);
-        FormConQui = nullptr;
     });
     FormConQui = nullptr;
-    BitBtn2->setEnabled(true);
-    if (ok)
-        close();
 }
 
 void TFormContar::BitBtn3Click()
@@ -160,22 +154,7 @@ void TFormContar::BitBtn3Click()
 
 void TFormContar::FormClose()
 {
-    if (m_fechado)
-        return;
-    m_fechado = true;
     TabEmpresa.close();
     TabTipos.close();
     QProd.close();
-}
-
-void TFormContar::closeEvent(QCloseEvent* e)
-{
-    FormClose();
-    QDialog::closeEvent(e);
-}
-
-void TFormContar::done(int r)
-{
-    FormClose();
-    QDialog::done(r);
 }

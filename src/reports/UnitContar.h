@@ -1,8 +1,7 @@
 #pragma once
 #include "platform/data/DataSet.h"
 #include "reports/MoldeRelatorio.h"
-
-#include <QDialog>
+#include "reports/RelatorioComum.h"
 
 class QComboBox;
 class QProgressBar;
@@ -10,7 +9,7 @@ class QPushButton;
 
 // The count sheet: per group, every product with movements, its stock up to today and a line
 // for the counted quantity. The window closes after the preview.
-class TFormContar : public QDialog {
+class TFormContar : public TJanelaSelecao {
     Q_OBJECT
 public:
     explicit TFormContar(QWidget* parent = nullptr);
@@ -34,15 +33,10 @@ public:
     void FormCreate();
     void BitBtn2Click();
     void BitBtn3Click();
-    void FormClose();
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    void done(int r) override;
+    void FormClose() override;
 
 private:
     void geraLinhas();
-    bool m_fechado = false;
 };
 
 extern TFormContar* FormContar;

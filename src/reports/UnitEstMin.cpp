@@ -5,7 +5,6 @@
 #include "stock/SomasEstoque.h"
 #include "stock/UnitBiblioteca.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +15,7 @@
 TFormEstMin* FormEstMin = nullptr;
 
 TFormEstMin::TFormEstMin(QWidget* parent)
-    : QDialog(parent),
+    : TJanelaSelecao(parent),
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
       TabTipos(QStringLiteral("TIPOS"), pf::Connection::logon(), this),
       QProd(pf::Connection::logon(), this),
@@ -103,19 +102,14 @@ void TFormEstMin::geraLinhas()
 
 void TFormEstMin::BitBtn2Click()
 {
-    BitBtn2->setEnabled(false);
-    const bool ok = molde::protegido([this] {
+    rodaEFecha(BitBtn2, [this] {
         TabProd.recria();
         geraLinhas();
         TFormMinQui layout(*this);
         FormMinQui = &layout;
         layout.Preview(this);
-        FormMinQui = nullptr;
     });
     FormMinQui = nullptr;
-    BitBtn2->setEnabled(true);
-    if (ok)
-        close();
 }
 
 void TFormEstMin::BitBtn3Click()
@@ -125,22 +119,7 @@ void TFormEstMin::BitBtn3Click()
 
 void TFormEstMin::FormClose()
 {
-    if (m_fechado)
-        return;
-    m_fechado = true;
     TabEmpresa.close();
     TabTipos.close();
     QProd.close();
-}
-
-void TFormEstMin::closeEvent(QCloseEvent* e)
-{
-    FormClose();
-    QDialog::closeEvent(e);
-}
-
-void TFormEstMin::done(int r)
-{
-    FormClose();
-    QDialog::done(r);
 }

@@ -1,8 +1,7 @@
 #pragma once
 #include "platform/data/DataSet.h"
 #include "reports/MoldeRelatorio.h"
-
-#include <QDialog>
+#include "reports/RelatorioComum.h"
 
 class QLineEdit;
 class QProgressBar;
@@ -10,7 +9,7 @@ class QPushButton;
 
 // The minimum-stock list: per group, every product with movements, its stock over all of
 // them beside its minimum. The "Data" field is shown but not read. Closes after the preview.
-class TFormEstMin : public QDialog {
+class TFormEstMin : public TJanelaSelecao {
     Q_OBJECT
 public:
     explicit TFormEstMin(QWidget* parent = nullptr);
@@ -29,15 +28,10 @@ public:
     void FormCreate();
     void BitBtn2Click();
     void BitBtn3Click();
-    void FormClose();
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    void done(int r) override;
+    void FormClose() override;
 
 private:
     void geraLinhas();
-    bool m_fechado = false;
 };
 
 extern TFormEstMin* FormEstMin;

@@ -9,7 +9,6 @@
 #include "reports/UnitFicQui.h"
 #include "stock/UnitBiblioteca.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,7 +50,7 @@ void focoEm(QWidget* w)
 } // namespace
 
 TFormFicMov2::TFormFicMov2(QWidget* parent)
-    : QDialog(parent),
+    : TJanelaSelecao(parent),
       TabProd(pf::Connection::logon(), this),
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
       TabEstFic(pf::Connection::logon(), this),
@@ -301,23 +300,8 @@ void TFormFicMov2::BitBtn3Click()
 
 void TFormFicMov2::FormClose()
 {
-    if (m_fechado)
-        return;
-    m_fechado = true;
     TabProd.close();
     TabEmpresa.close();
     TabEstFic.close();
     TabFicha.close();
-}
-
-void TFormFicMov2::closeEvent(QCloseEvent* e)
-{
-    FormClose();
-    QDialog::closeEvent(e);
-}
-
-void TFormFicMov2::done(int r)
-{
-    FormClose();
-    QDialog::done(r);
 }

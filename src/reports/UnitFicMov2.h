@@ -1,8 +1,7 @@
 #pragma once
 #include "platform/data/DataSet.h"
 #include "reports/MoldeRelatorio.h"
-
-#include <QDialog>
+#include "reports/RelatorioComum.h"
 
 class QLabel;
 class QLineEdit;
@@ -11,7 +10,7 @@ class QPushButton;
 // The stock card: every movement of one product in a period, in the order they were recorded,
 // with a running stock from the balance before the period; narrowed to a supplier and/or a
 // client. It stays open after the preview.
-class TFormFicMov2 : public QDialog {
+class TFormFicMov2 : public TJanelaSelecao {
     Q_OBJECT
 public:
     explicit TFormFicMov2(QWidget* parent = nullptr);
@@ -38,21 +37,16 @@ public:
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn3Click();
-    void FormClose();
+    void FormClose() override;
 
     // The statements of a run (bound: code, start, end, then the supplier and the client where
     // they narrow). The opening balance sums the rows from 1 January 1980 to the day before.
     static QString sqlSaldo(bool fornecedor, bool cliente);
     static QString sqlMovimentos(bool fornecedor, bool cliente);
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    void done(int r) override;
-
 private:
     void criaFicha();
     void carregaProdutos();
-    bool m_fechado = false;
 };
 
 extern TFormFicMov2* FormFicMov2;

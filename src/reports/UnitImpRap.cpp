@@ -7,7 +7,6 @@
 #include "platform/system/Formats.h"
 #include "reports/UnitRapQui.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,7 +27,7 @@ enum Sinal { SinalTodos = 0, SinalPositivo = 1, SinalNegativo = 2 };
 } // namespace
 
 TFormImpRap::TFormImpRap(QWidget* parent)
-    : QDialog(parent),
+    : TJanelaSelecao(parent),
       TabTipos(QStringLiteral("TIPOS"), pf::Connection::logon(), this),
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
       QProd(pf::Connection::logon(), this),
@@ -258,23 +257,8 @@ void TFormImpRap::BitBtn3Click()
 
 void TFormImpRap::FormClose()
 {
-    if (m_fechado)
-        return;
-    m_fechado = true;
     TabTipos.close();
     TabEmpresa.close();
     QProd.close();
     QFicha.close();
-}
-
-void TFormImpRap::closeEvent(QCloseEvent* e)
-{
-    FormClose();
-    QDialog::closeEvent(e);
-}
-
-void TFormImpRap::done(int r)
-{
-    FormClose();
-    QDialog::done(r);
 }

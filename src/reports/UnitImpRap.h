@@ -1,8 +1,7 @@
 #pragma once
 #include "platform/data/Query.h"
 #include "reports/MoldeRelatorio.h"
-
-#include <QDialog>
+#include "reports/RelatorioComum.h"
 
 class QComboBox;
 class QLineEdit;
@@ -11,7 +10,7 @@ class QPushButton;
 
 // The stock position's selection window: the stock of every product and batch on a date,
 // valued at a chosen basis, grouped by product group. It stays open after a run.
-class TFormImpRap : public QDialog {
+class TFormImpRap : public TJanelaSelecao {
     Q_OBJECT
 public:
     explicit TFormImpRap(QWidget* parent = nullptr);
@@ -35,19 +34,14 @@ public:
     void FormCreate();
     void BitBtn1Click();
     void BitBtn3Click();
-    void FormClose();
+    void FormClose() override;
 
     // The grouped statement of a run (bound: the start and end dates).
     static QString sqlSomas();
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    void done(int r) override;
-
 private:
     void criaRela();
     void geraLinhas(const QDate& ate);
-    bool m_fechado = false;
 };
 
 extern TFormImpRap* FormImpRap;

@@ -4,7 +4,6 @@
 #include "reports/UnitInvQui.h"
 #include "stock/SomasEstoque.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,7 +16,7 @@
 TFormInve* FormInve = nullptr;
 
 TFormInve::TFormInve(QWidget* parent)
-    : QDialog(parent),
+    : TJanelaSelecao(parent),
       QProd(pf::Connection::logon(), this),
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
       TabTipos(QStringLiteral("TIPOS"), pf::Connection::logon(), this)
@@ -83,8 +82,7 @@ void TFormInve::BitBtn2Click()
         pf::dialogs::showMessage(QStringLiteral("   Informar a data      "));
         return;
     }
-    BitBtn2->setEnabled(false);
-    const bool ok = molde::protegido([&] {
+    rodaEFecha(BitBtn2, [&] {
         // Reset and recomputation in one transaction: on an error nothing changes.
         ProgressBar1->setValue(0);
         RecalculaEstGeral(pf::Connection::logon(), *data);
@@ -112,12 +110,8 @@ void TFormInve::BitBtn2Click()
         const int base = RadioGroup1->itemIndex();
         layout.QRLabelBase->setText(base >= 0 && base < 3 ? bases[base] : QString());
         layout.Preview(this);
-        FormInvQui = nullptr;
     });
     FormInvQui = nullptr;
-    BitBtn2->setEnabled(true);
-    if (ok)
-        close();
 }
 
 void TFormInve::BitBtn3Click()
@@ -127,22 +121,7 @@ void TFormInve::BitBtn3Click()
 
 void TFormInve::FormClose()
 {
-    if (m_fechado)
-        return;
-    m_fechado = true;
     TabEmpresa.close();
     TabTipos.close();
     QProd.close();
-}
-
-void TFormInve::closeEvent(QCloseEvent* e)
-{
-    FormClose();
-    QDialog::closeEvent(e);
-}
-
-void TFormInve::done(int r)
-{
-    FormClose();
-    QDialog::done(r);
 }

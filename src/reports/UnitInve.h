@@ -1,8 +1,7 @@
 #pragma once
 #include "platform/data/DataSet.h"
 #include "reports/MoldeRelatorio.h"
-
-#include <QDialog>
+#include "reports/RelatorioComum.h"
 
 class QComboBox;
 class QLineEdit;
@@ -12,7 +11,7 @@ class QPushButton;
 // The inventory: writes every product's stock on the chosen date into ESTGERAL (one
 // transaction), then prints the products whose ESTGERAL is not 0, valued at a chosen basis.
 // The window closes after the preview.
-class TFormInve : public QDialog {
+class TFormInve : public TJanelaSelecao {
     Q_OBJECT
 public:
     explicit TFormInve(QWidget* parent = nullptr);
@@ -34,14 +33,8 @@ public:
     void FormCreate();
     void BitBtn2Click();
     void BitBtn3Click();
-    void FormClose();
+    void FormClose() override;
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    void done(int r) override;
-
-private:
-    bool m_fechado = false;
 };
 
 extern TFormInve* FormInve;

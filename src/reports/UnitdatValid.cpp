@@ -5,7 +5,6 @@
 #include "reports/UnitDatValidQ.h"
 #include "stock/SomasEstoque.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +15,7 @@
 TFormDatValid* FormDatValid = nullptr;
 
 TFormDatValid::TFormDatValid(QWidget* parent)
-    : QDialog(parent),
+    : TJanelaSelecao(parent),
       QProd(pf::Connection::logon(), this),
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this)
 {
@@ -73,8 +72,8 @@ void TFormDatValid::BitBtn1Click()
     const std::optional<QDate> data = pf::parseShortDate(molde::textoData(MaskEdit1));
     if (!data)
         return;
-    BitBtn2->setEnabled(false);
-    const bool ok = molde::protegido([&] {
+    // "Retornar" is disabled during the run and enabled again however it ends.
+    rodaEFecha(BitBtn2, [&] {
         ProgressBar1->setValue(0);
         GravaEstoqueValidade(pf::Connection::logon(), *data);
         ProgressBar1->setValue(100);
@@ -92,13 +91,8 @@ void TFormDatValid::BitBtn1Click()
         TFormDatValidQ layout(*this);
         FormDatValidQ = &layout;
         molde::emite(layout.QuickRep1, RadioGroup1->itemIndex(), this);
-        FormDatValidQ = nullptr;
     });
     FormDatValidQ = nullptr;
-    // "Retornar" comes back on every way out of a run.
-    BitBtn2->setEnabled(true);
-    if (ok)
-        close();
 }
 
 void TFormDatValid::BitBtn2Click()
@@ -108,21 +102,6 @@ void TFormDatValid::BitBtn2Click()
 
 void TFormDatValid::FormClose()
 {
-    if (m_fechado)
-        return;
-    m_fechado = true;
     QProd.close();
     TabEmpresa.close();
-}
-
-void TFormDatValid::closeEvent(QCloseEvent* e)
-{
-    FormClose();
-    QDialog::closeEvent(e);
-}
-
-void TFormDatValid::done(int r)
-{
-    FormClose();
-    QDialog::done(r);
 }

@@ -1,8 +1,7 @@
 #pragma once
 #include "platform/data/DataSet.h"
 #include "reports/MoldeRelatorio.h"
-
-#include <QDialog>
+#include "reports/RelatorioComum.h"
 
 class QLineEdit;
 class QProgressBar;
@@ -11,7 +10,7 @@ class QPushButton;
 // The validity report: writes into ESTOQUE of every product whose validity date lies from
 // 1 January 2001 to the chosen date its stock over all movements (one transaction), then lists
 // those with stock, per group. The window closes after the report.
-class TFormDatValid : public QDialog {
+class TFormDatValid : public TJanelaSelecao {
     Q_OBJECT
 public:
     explicit TFormDatValid(QWidget* parent = nullptr);
@@ -29,14 +28,8 @@ public:
     void FormCreate();
     void BitBtn1Click();
     void BitBtn2Click();
-    void FormClose();
+    void FormClose() override;
 
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    void done(int r) override;
-
-private:
-    bool m_fechado = false;
 };
 
 extern TFormDatValid* FormDatValid;

@@ -103,6 +103,60 @@ inline QString textoPdf(const QString& pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Saves the run's pages as PDF through the preview and draws them (paginasPng); the save
+// dialog must offer the frame's four formats, the PDF's text must hold every text. Returns what
+// went wrong, empty when nothing did.
+inline QString conferePdf(ts::Env& env, QPushButton* botao, const QString& nome, const QStringList& textos,
+                          int paginas = 1)
+{
+    using pf::report::ExportFormat;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(nome + ".pdf");
+    QString filtro;
+    salva(env, botao, pdf, &filtro);
+    if (filtro != pf::report::exportFilter({ExportFormat::Text, ExportFormat::Rtf, ExportFormat::Xlsx, ExportFormat::Pdf}))
+        return "formats offered: " + filtro;
+    const QString t = textoPdf(pdf);
+    for (const QString& x : textos)
+        if (!t.contains(x))
+            return "no \"" + x + "\" in:\n" + t;
+    const int n = paginasPng(pdf, nome);
+    return n == paginas ? QString() : QString("%1 pages drawn").arg(n);
+}
+
+// The values of a PRODUTOS column in code order, as numbers.
+inline QVariantList colunaProdutos(const QString& coluna)
+{
+    static const QStringList permitidas{"ESTGERAL", "ESTOQUE"};
+    QVariantList out;
+    if (!permitidas.contains(coluna))
+        return out;
+    for (const auto& r : ts::rows("SELECT " + coluna + " FROM PRODUTOS ORDER BY CODIGO"))
+        out << r.value(0).toDouble();
+    return out;
+}
+
+// Movement rows with IDs from 1, batch "0".
+struct Mov {
+    const char* codigo;
+    QDate data;
+    double entrada, saida;
+};
+inline void movimentos(std::initializer_list<Mov> movs)
+{
+    int id = 1;
+    for (const Mov& m : movs)
+        ts::exec("INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, SDATA) VALUES (?, ?, ?, ?, ?, '0')",
+                 {id++, m.codigo, m.data, m.entrada, m.saida});
+}
+
+// The firm's row of the page headers.
+inline void firma()
+{
+    ts::exec("UPDATE EMPRESA SET EMPRESA = ?, ENDERECO = ?, CIDADE = ?, ESTADO = ?, CNPJ = ?",
+             {"FERRAGENS TOLVARO LTDA", "RUA DAS FLORES 100", "CAMPINAS", "SP", "12.345.678/0001-90"});
+}
+
 // The plans Firebird gives the statements (isql-fb, plan only), over the test's database.
 inline QString planos(ts::Env& env, const QStringList& sqls)
 {

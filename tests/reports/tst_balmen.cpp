@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-using pf::report::ExportFormat;
 using pf::report::PageModel;
 
 // The monthly balance over May 2026: products with movements before, in and after the period,
@@ -40,7 +39,7 @@ void TstBalMen::init()
 {
     m_env = std::make_unique<ts::Env>();
     m_env->createModules();
-    ts::exec("UPDATE EMPRESA SET EMPRESA = 'FERRAGENS TOLVARO LTDA', CNPJ = '12.345.678/0001-90'");
+    rt::firma();
     ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (1, 12, 'FERRAGENS GERAIS')");
     ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (2, 20, 'TINTAS')");
     struct P {
@@ -233,6 +232,8 @@ void TstBalMen::badDates()
     QVERIFY(m_env->door().modals.isEmpty());
     QCOMPARE(w.rela.recordCount(), 0);
     QVERIFY(w.isVisible());
+    // Nothing was written, not even the empty-batch fix.
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM ESTFIC WHERE SDATA IS NULL").toInt(), 1);
     TS_VERIFY_DOOR(*m_env);
 }
 
@@ -254,18 +255,12 @@ void TstBalMen::printerChoiceWithoutPrinter()
 
 void TstBalMen::pdfPagesAndExports()
 {
-    QTemporaryDir dir;
     TFormBalMen w;
     ts::showAndActivate(&w);
     ts::typeInto(w.MaskEdit1, "01/05/26");
     ts::typeInto(w.MaskEdit2, "31/05/26");
-    QString filtro;
-    const QString pdf = dir.filePath("balancete.pdf");
-    rt::salva(*m_env, w.BitBtn2, pdf, &filtro);
-    QCOMPARE(filtro, pf::report::exportFilter({ExportFormat::Text, ExportFormat::Rtf, ExportFormat::Xlsx, ExportFormat::Pdf}));
-    const QString t = rt::textoPdf(pdf);
-    QVERIFY2(t.contains("Controle de Estoque - Balanço") && t.contains("120,00") && t.contains("PARAFUSO"), qPrintable(t));
-    QCOMPARE(rt::paginasPng(pdf, "balancete"), 1);
+    const QString erro = rt::conferePdf(*m_env, w.BitBtn2, "balancete", {"Controle de Estoque - Balanço", "120,00", "PARAFUSO"});
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
     TS_VERIFY_DOOR(*m_env);
 }
 

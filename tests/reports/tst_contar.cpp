@@ -38,7 +38,7 @@ void TstContar::init()
 {
     m_env = std::make_unique<ts::Env>();
     m_env->createModules();
-    ts::exec("UPDATE EMPRESA SET EMPRESA = 'FERRAGENS TOLVARO LTDA', CNPJ = '12.345.678/0001-90'");
+    rt::firma();
     ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (1, 12, 'FERRAGENS')");
     ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (2, 20, 'TINTAS')");
     struct P {
@@ -58,23 +58,14 @@ void TstContar::init()
         ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, LOCACAO, FORNECEDOR, MINIMO, UNIDADE) "
                  "VALUES (?, ?, ?, ?, ?, ?, ?, 'UN')",
                  {p.id, p.codigo, p.nome, p.classe, p.locacao, p.fornecedor, p.minimo});
-    struct M {
-        const char* codigo;
-        QDate data;
-        double entrada, saida;
-    };
-    const M movs[] = {
+    rt::movimentos({
         {"000001", QDate(2005, 1, 1), 10, 0},   {"000001", QDate(2020, 1, 1), 0, 3},
         {"000001", QDate(2026, 6, 16), 50, 0},  // after today
         {"000002", QDate(2010, 1, 1), 5, 0},    {"000002", QDate(2011, 1, 1), 0, 5},
         {"000003", QDate(2000, 12, 31), 100, 0},  // before 2001
         {"000003", QDate(2022, 1, 1), 0, 4},    {"000004", QDate(2023, 1, 1), 2.5, 0},
         {"999999", QDate(2023, 1, 1), 9, 0},    // not a product
-    };
-    int id = 1;
-    for (const M& m : movs)
-        ts::exec("INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, SDATA) VALUES (?, ?, ?, ?, ?, '0')",
-                 {id++, m.codigo, m.data, m.entrada, m.saida});
+    });
 }
 
 void TstContar::cleanup()
@@ -147,16 +138,9 @@ void TstContar::countSheetOrders()
 
 void TstContar::countSheetPdfPages()
 {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath("contar.pdf");
     TFormContar w;
-    QString filtro;
-    rt::salva(*m_env, w.BitBtn2, pdf, &filtro);
-    QCOMPARE(filtro, pf::report::exportFilter({ExportFormat::Text, ExportFormat::Rtf, ExportFormat::Xlsx, ExportFormat::Pdf}));
-    const QString t = rt::textoPdf(pdf);
-    QVERIFY2(t.contains("Controle de Estoque - Contar Estoque") && t.contains("ARRUELA") && t.contains("-4,0"),
-             qPrintable(t));
-    QCOMPARE(rt::paginasPng(pdf, "contar"), 1);
+    const QString erro = rt::conferePdf(*m_env, w.BitBtn2, "contar", {"Controle de Estoque - Contar Estoque", "ARRUELA", "-4,0"});
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
     TS_VERIFY_DOOR(*m_env);
 }
 
@@ -207,6 +191,15 @@ void TstContar::minimumExportsWithoutPdf()
     const QString pdf = dir.filePath("minimo.pdf");
     QVERIFY(pf::report::exportPdf(m, pdf));
     QCOMPARE(rt::paginasPng(pdf, "minimo"), 1);
+    // The spreadsheet holds the stock as numbers.
+    TFormEstMin w2;
+    const QString xlsx = dir.filePath("minimo.xlsx");
+    rt::salva(*m_env, w2.BitBtn2, xlsx);
+    QProcess unzip;
+    unzip.start("unzip", {"-p", xlsx, "xl/worksheets/sheet1.xml"});
+    QVERIFY2(unzip.waitForFinished(30000) && unzip.exitCode() == 0, "unzip is needed to read the spreadsheet");
+    const QByteArray folha = unzip.readAllStandardOutput();
+    QVERIFY2(folha.contains("<v>57</v>") && folha.contains("<v>2.5</v>"), folha.constData());
     TS_VERIFY_DOOR(*m_env);
 }
 

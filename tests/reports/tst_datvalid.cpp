@@ -6,7 +6,6 @@
 
 #include <QLineEdit>
 
-using pf::report::ExportFormat;
 using pf::report::PageModel;
 
 // The validity run: ESTOQUE of the products whose validity lies from 2001 to the chosen date
@@ -27,7 +26,6 @@ private slots:
     void writeIsOneGroupedPass();
 
 private:
-    QVariantList estoque();
     std::unique_ptr<ts::Env> m_env;
 };
 
@@ -35,7 +33,7 @@ void TstDatValid::init()
 {
     m_env = std::make_unique<ts::Env>();
     m_env->createModules();
-    ts::exec("UPDATE EMPRESA SET EMPRESA = 'FERRAGENS TOLVARO LTDA', CNPJ = '12.345.678/0001-90'");
+    rt::firma();
     struct P {
         int id;
         const char *codigo, *nome, *classe;
@@ -54,12 +52,7 @@ void TstDatValid::init()
     for (const P& p : prods)
         ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, VALIDADE, UNIDADE, ESTOQUE) VALUES (?, ?, ?, ?, ?, 'UN', 99)",
                  {p.id, p.codigo, p.nome, p.classe, p.validade});
-    struct M {
-        const char* codigo;
-        QDate data;
-        double entrada, saida;
-    };
-    const M movs[] = {
+    rt::movimentos({
         {"000001", QDate(2005, 1, 1), 10, 0}, {"000001", QDate(2020, 1, 1), 0, 3},
         {"000001", QDate(2027, 1, 1), 50, 0},  // after the date: counts too
         {"000001", QDate(1995, 1, 1), 1, 0},   // before 2001: counts too
@@ -67,11 +60,7 @@ void TstDatValid::init()
         {"000003", QDate(2022, 1, 1), 0, 4},  {"000004", QDate(2023, 1, 1), 7, 0},
         {"000005", QDate(2023, 1, 1), 7, 0},  {"000007", QDate(2023, 1, 1), 7, 0},
         {"000008", QDate(2023, 1, 1), 2.5, 0},
-    };
-    int id = 1;
-    for (const M& m : movs)
-        ts::exec("INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, SDATA) VALUES (?, ?, ?, ?, ?, '0')",
-                 {id++, m.codigo, m.data, m.entrada, m.saida});
+    });
 }
 
 void TstDatValid::cleanup()
@@ -80,13 +69,6 @@ void TstDatValid::cleanup()
     m_env.reset();
 }
 
-QVariantList TstDatValid::estoque()
-{
-    QVariantList out;
-    for (const auto& r : ts::rows("SELECT ESTOQUE FROM PRODUTOS ORDER BY CODIGO"))
-        out << r.value(0).toDouble();
-    return out;
-}
 
 void TstDatValid::opensWithDefaults()
 {
@@ -117,7 +99,7 @@ void TstDatValid::runWritesEstoqueAndLists()
     });
     ts::click(w.BitBtn1);
     // All movements of any date: 58, 0, -4; after the date, no validity, before 2001: 99.
-    QCOMPARE(estoque(), (QVariantList{58.0, 0.0, -4.0, 99.0, 99.0, 0.0, 99.0, 2.5}));
+    QCOMPARE(rt::colunaProdutos("ESTOQUE"), (QVariantList{58.0, 0.0, -4.0, 99.0, 99.0, 0.0, 99.0, 2.5}));
     const PageModel& m = *model;
     QCOMPARE(rt::linhasCom(m, {"00000", "CENTRO"}),
              (QStringList{"CENTRO DE CUSTO :  | 000012", "000001 | PARAFUSO | UN | 01/03/26 | 58",
@@ -150,7 +132,7 @@ void TstDatValid::badDateDoesNothing()
     ts::click(w.BitBtn1);
     QVERIFY(m_env->door().modals.isEmpty());
     QVERIFY(m_env->door().messages.isEmpty());
-    QCOMPARE(estoque(), (QVariantList{99.0, 99.0, 99.0, 99.0, 99.0, 99.0, 99.0, 99.0}));
+    QCOMPARE(rt::colunaProdutos("ESTOQUE"), (QVariantList{99.0, 99.0, 99.0, 99.0, 99.0, 99.0, 99.0, 99.0}));
     QVERIFY(w.isVisible());
     QVERIFY(w.BitBtn2->isEnabled());
     TS_VERIFY_DOOR(*m_env);
@@ -168,7 +150,7 @@ void TstDatValid::errorChangesNothingAndReturnComesBack()
     QCOMPARE(m_env->door().messages.size(), 1);
     QVERIFY2(m_env->door().messages.value(0).text.contains("validade recusada"),
              qPrintable(m_env->door().messages.value(0).text));
-    QCOMPARE(estoque(), (QVariantList{99.0, 99.0, 99.0, 99.0, 99.0, 99.0, 99.0, 99.0}));
+    QCOMPARE(rt::colunaProdutos("ESTOQUE"), (QVariantList{99.0, 99.0, 99.0, 99.0, 99.0, 99.0, 99.0, 99.0}));
     QVERIFY(w.isVisible());
     QVERIFY(w.BitBtn2->isEnabled());
     m_env->door().failures.clear();
@@ -189,22 +171,16 @@ void TstDatValid::printerChoicePrintsAtOnce()
     ts::click(w.BitBtn1);
     QVERIFY(m_env->door().modals.isEmpty());
     QCOMPARE(impresso, QStringList{"000003 | ARRUELA | UN | 01/01/24 | -4"});
-    QCOMPARE(estoque(), (QVariantList{99.0, 99.0, -4.0, 99.0, 99.0, 0.0, 99.0, 99.0}));
+    QCOMPARE(rt::colunaProdutos("ESTOQUE"), (QVariantList{99.0, 99.0, -4.0, 99.0, 99.0, 0.0, 99.0, 99.0}));
     QVERIFY(w.BitBtn2->isEnabled());
     TS_VERIFY_DOOR(*m_env);
 }
 
 void TstDatValid::pdfPagesAndExports()
 {
-    QTemporaryDir dir;
     TFormDatValid w;
-    QString filtro;
-    const QString pdf = dir.filePath("validade.pdf");
-    rt::salva(*m_env, w.BitBtn1, pdf, &filtro);
-    QCOMPARE(filtro, pf::report::exportFilter({ExportFormat::Text, ExportFormat::Rtf, ExportFormat::Xlsx, ExportFormat::Pdf}));
-    const QString t = rt::textoPdf(pdf);
-    QVERIFY2(t.contains("validade vencida") && t.contains("ARRUELA") && t.contains("01/03/26"), qPrintable(t));
-    QCOMPARE(rt::paginasPng(pdf, "validade"), 1);
+    const QString erro = rt::conferePdf(*m_env, w.BitBtn1, "validade", {"validade vencida", "ARRUELA", "01/03/26"});
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
     TS_VERIFY_DOOR(*m_env);
 }
 

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-using pf::report::ExportFormat;
 using pf::report::PageModel;
 
 // The stock card through its window, over one product with movements before, in and after the
@@ -39,8 +38,7 @@ void TstFicMov::init()
 {
     m_env = std::make_unique<ts::Env>();
     m_env->createModules();
-    ts::exec("UPDATE EMPRESA SET EMPRESA = ?, ENDERECO = ?, CIDADE = ?, ESTADO = ?, CNPJ = ?",
-             {"FERRAGENS TOLVARO LTDA", "RUA DAS FLORES 100", "CAMPINAS", "SP", "12.345.678/0001-90"});
+    rt::firma();
     ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE) VALUES (1, '000001', 'PARAFUSO', '000012')");
     ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE) VALUES (2, '000002', 'TINTA AZUL', '000012')");
     struct M {
@@ -273,15 +271,9 @@ void TstFicMov::exportsAndPdf()
     QTemporaryDir dir;
     TFormFicMov2 w;
     preenche(w, "000001", "01/01/26", "31/01/26");
-    QString filtro;
-    const QString pdf = dir.filePath("ficha.pdf");
-    rt::salva(*m_env, w.BitBtn2, pdf, &filtro);
-    QCOMPARE(filtro, pf::report::exportFilter({ExportFormat::Text, ExportFormat::Rtf, ExportFormat::Xlsx, ExportFormat::Pdf}));
-    const QString t = rt::textoPdf(pdf);
-    QVERIFY2(t.contains("Controle de Estoque - Ficha de Movimento"), qPrintable(t));
-    QVERIFY(t.contains("LANCADO POR ULTIMO"));
-    QVERIFY(t.contains("33,0"));
-    QCOMPARE(rt::paginasPng(pdf, "ficha"), 1);
+    const QString erro = rt::conferePdf(*m_env, w.BitBtn2, "ficha",
+                                        {"Controle de Estoque - Ficha de Movimento", "LANCADO POR ULTIMO", "33,0"});
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
     const QString txt = dir.filePath("ficha.txt");
     rt::salva(*m_env, w.BitBtn2, txt);
     QFile f(txt);

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-using pf::report::ExportFormat;
 using pf::report::PageModel;
 
 // The inventory: ESTGERAL rewritten from the movements up to the date in one transaction, then
@@ -31,7 +30,6 @@ private slots:
     void recomputationIsOneGroupedPass();
 
 private:
-    QVariantList estgeral();
     std::unique_ptr<ts::Env> m_env;
 };
 
@@ -39,7 +37,7 @@ void TstInve::init()
 {
     m_env = std::make_unique<ts::Env>();
     m_env->createModules();
-    ts::exec("UPDATE EMPRESA SET EMPRESA = 'FERRAGENS TOLVARO LTDA', CNPJ = '12.345.678/0001-90'");
+    rt::firma();
     ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (1, 12, 'FERRAGENS')");
     ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (2, 20, 'TINTAS')");
     struct P {
@@ -56,22 +54,13 @@ void TstInve::init()
         ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, CUSTO, VALOR, MEDIO, UNIDADE, ESTGERAL) "
                  "VALUES (?, ?, ?, ?, ?, ?, ?, 'UN', 99)",
                  {p.id, p.codigo, p.nome, p.classe, p.custo, p.valor, p.medio});
-    struct M {
-        const char* codigo;
-        QDate data;
-        double entrada, saida;
-    };
-    const M movs[] = {
+    rt::movimentos({
         {"000001", QDate(2005, 1, 1), 10, 0},   {"000001", QDate(2020, 1, 1), 0, 3},
         {"000001", QDate(2026, 6, 16), 50, 0},  // after the inventory date
         {"000002", QDate(2010, 1, 1), 5, 0},    {"000002", QDate(2011, 1, 1), 0, 5},
         {"000003", QDate(2000, 12, 31), 100, 0},  // before 2001
         {"000003", QDate(2022, 1, 1), 0, 4},    {"000004", QDate(2023, 1, 1), 2.5, 0},
-    };
-    int id = 1;
-    for (const M& m : movs)
-        ts::exec("INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, SDATA) VALUES (?, ?, ?, ?, ?, '0')",
-                 {id++, m.codigo, m.data, m.entrada, m.saida});
+    });
 }
 
 void TstInve::cleanup()
@@ -79,13 +68,6 @@ void TstInve::cleanup()
     m_env.reset();
 }
 
-QVariantList TstInve::estgeral()
-{
-    QVariantList out;
-    for (const auto& r : ts::rows("SELECT ESTGERAL FROM PRODUTOS ORDER BY CODIGO"))
-        out << r.value(0).toDouble();
-    return out;
-}
 
 void TstInve::opensWithDefaults()
 {
@@ -108,7 +90,7 @@ void TstInve::runWritesEstGeral()
     ts::typeInto(w.MaskEdit2, "15/06/26");
     const PageModel m = rt::roda(*m_env, w.BitBtn2);
     // Up to the date from 2001: 7, 0, -4, 2.5; no movements: 0.
-    QCOMPARE(estgeral(), (QVariantList{7.0, 0.0, -4.0, 2.5, 0.0}));
+    QCOMPARE(rt::colunaProdutos("ESTGERAL"), (QVariantList{7.0, 0.0, -4.0, 2.5, 0.0}));
     QCOMPARE(rt::linhasCom(m, {"00000", "TOTAL", "CENTRO"}),
              (QStringList{"CENTRO DE CUSTO :  | 000012", "000003 | ARRUELA | UN | -4,0 | 1,50 | -6,00",
                           "000001 | PARAFUSO | UN | 7,0 | 2,00 | 14,00", "TOTAL |         8,00",
@@ -161,7 +143,7 @@ void TstInve::groupChoiceLimitsOnlyThePrint()
     const PageModel m = rt::roda(*m_env, w.BitBtn2);
     // Every product is recomputed (to 2021: 000003 has only its 2000 entry, not counted, and
     // 000004 nothing yet); only the chosen group prints.
-    QCOMPARE(estgeral(), (QVariantList{7.0, 0.0, 0.0, 0.0, 0.0}));
+    QCOMPARE(rt::colunaProdutos("ESTGERAL"), (QVariantList{7.0, 0.0, 0.0, 0.0, 0.0}));
     QCOMPARE(rt::linhasCom(m, {"00000", "TOTAL"}),
              (QStringList{"000001 | PARAFUSO | UN | 7,0 | 2,00 | 14,00", "TOTAL |        14,00",
                           "TOTAL GERAL |        14,00"}));
@@ -184,7 +166,7 @@ void TstInve::badDateChangesNothing()
     m_env->door().expectMessage("   Informar a data      ");
     ts::click(w.BitBtn2);
     QVERIFY(m_env->door().modals.isEmpty());
-    QCOMPARE(estgeral(), (QVariantList{99.0, 99.0, 99.0, 99.0, 99.0}));
+    QCOMPARE(rt::colunaProdutos("ESTGERAL"), (QVariantList{99.0, 99.0, 99.0, 99.0, 99.0}));
     QVERIFY(w.isVisible());
     QVERIFY(w.BitBtn2->isEnabled());
     TS_VERIFY_DOOR(*m_env);
@@ -204,7 +186,7 @@ void TstInve::errorChangesNothingAndPrintsNothing()
     QCOMPARE(m_env->door().messages.size(), 1);
     QVERIFY2(m_env->door().messages.value(0).text.contains("estoque recusado"),
              qPrintable(m_env->door().messages.value(0).text));
-    QCOMPARE(estgeral(), (QVariantList{99.0, 99.0, 99.0, 99.0, 99.0}));
+    QCOMPARE(rt::colunaProdutos("ESTGERAL"), (QVariantList{99.0, 99.0, 99.0, 99.0, 99.0}));
     // The window stays open with the date as typed, ready for another run.
     QVERIFY(w.isVisible());
     QCOMPARE(w.MaskEdit2->text(), QString("15/06/26"));
@@ -246,17 +228,11 @@ void TstInve::pageLabelCountsWithinGroups()
 
 void TstInve::pdfPagesAndExports()
 {
-    QTemporaryDir dir;
     TFormInve w;
     ts::showAndActivate(&w);
     ts::typeInto(w.MaskEdit2, "15/06/26");
-    QString filtro;
-    const QString pdf = dir.filePath("inventario.pdf");
-    rt::salva(*m_env, w.BitBtn2, pdf, &filtro);
-    QCOMPARE(filtro, pf::report::exportFilter({ExportFormat::Text, ExportFormat::Rtf, ExportFormat::Xlsx, ExportFormat::Pdf}));
-    const QString t = rt::textoPdf(pdf);
-    QVERIFY2(t.contains("Pagina :0001") && t.contains("108,00") && t.contains("ARRUELA"), qPrintable(t));
-    QCOMPARE(rt::paginasPng(pdf, "inventario"), 1);
+    const QString erro = rt::conferePdf(*m_env, w.BitBtn2, "inventario", {"Pagina :0001", "108,00", "ARRUELA"});
+    QVERIFY2(erro.isEmpty(), qPrintable(erro));
     TS_VERIFY_DOOR(*m_env);
 }
 
