@@ -7,17 +7,26 @@
 #include "stock/Lancamento.h"
 #include "stock/UnitEstoque.h"
 #include "reports/UnitImpRap.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
+
+// Every statement the benchmark runs must succeed: a failed one stops it with the database's text.
+void check(bool ok, const QSqlQuery& q)
+{
+    if (!ok)
+        throw pf::DbError(pf::sqlErrorText(q.lastError()));
+}
 
 QString codigo(int i) { return QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')); }
 
@@ -27,7 +36,7 @@ void generate(pf::Connection& c, int products, int movements)
     {
         pf::Transaction t(c);
         QSqlQuery q(c.db());
-        q.prepare(QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, CUSTO, MEDIO, VALOR) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        check(q.prepare(QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, CUSTO, MEDIO, VALOR) VALUES (?, ?, ?, ?, ?, ?, ?)")), q);
         for (int i = 1; i <= products; ++i) {
             q.addBindValue(i);
             q.addBindValue(codigo(i));
@@ -36,7 +45,7 @@ void generate(pf::Connection& c, int products, int movements)
             q.addBindValue(1.0 + i % 50);
             q.addBindValue(1.0 + i % 50);
             q.addBindValue(2.0 + i % 50);
-            q.exec();
+            check(q.exec(), q);
         }
         t.commit();
     }
@@ -44,7 +53,7 @@ void generate(pf::Connection& c, int products, int movements)
     for (int done = 0; done < movements; done += batch) {
         pf::Transaction t(c);
         QSqlQuery q(c.db());
-        q.prepare(QStringLiteral("INSERT INTO ESTFIC (ID, CODIGO, DATA, HISTORICO, ENTRADA, SAIDA, VALOR, SDATA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        check(q.prepare(QStringLiteral("INSERT INTO ESTFIC (ID, CODIGO, DATA, HISTORICO, ENTRADA, SAIDA, VALOR, SDATA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")), q);
         for (int i = done; i < qMin(movements, done + batch); ++i) {
             const bool entrada = rnd.bounded(3) != 0;
             q.addBindValue(i + 1);
@@ -55,7 +64,7 @@ void generate(pf::Connection& c, int products, int movements)
             q.addBindValue(entrada ? 0.0 : double(rnd.bounded(50)));
             q.addBindValue(double(rnd.bounded(100)));
             q.addBindValue(rnd.bounded(10) == 0 ? QString() : QStringLiteral("0"));
-            q.exec();
+            check(q.exec(), q);
         }
         t.commit();
         std::printf("  %d movements\r", qMin(movements, done + batch));
@@ -74,7 +83,21 @@ template <typename F> double millis(F f)
 
 } // namespace
 
+int run(int argc, char** argv);
+
 int main(int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const pf::DbError& e) {
+        std::fprintf(stderr, "bench_estoque: %s\n", qPrintable(e.text()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_estoque: %s\n", e.what());
+    }
+    return 1;
+}
+
+int run(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -90,7 +113,14 @@ int main(int argc, char** argv)
         dbtool::createDatabase(path, o);
         c.open(path);
         std::printf("generating %d products, %d movements\n", products, movements);
-        generate(c, products, movements);
+        try {
+            generate(c, products, movements);
+        } catch (...) {
+            // A smaller firm than asked for would be measured next time: start afresh.
+            c.close();
+            QFile::remove(path);
+            throw;
+        }
     } else {
         c.open(path);
     }
@@ -120,12 +150,12 @@ int main(int argc, char** argv)
     const double bare = millis([&] {
         QSqlQuery q(c.db());
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral("select sum(saida), sum(entrada) from estfic where codigo = ? and data + 0 between ? and ?"));
+        check(q.prepare(QStringLiteral("select sum(saida), sum(entrada) from estfic where codigo = ? and data + 0 between ? and ?")), q);
         for (const QString& k : codes) {
             q.addBindValue(k);
             q.addBindValue(QDate(2001, 1, 1));
             q.addBindValue(hoje);
-            q.exec();
+            check(q.exec(), q);
             if (q.next())
                 sink += q.value(1).toDouble() - q.value(0).toDouble();
             q.finish();
@@ -151,7 +181,9 @@ int main(int argc, char** argv)
             d.fornecedor = QStringLiteral("0");
             d.estoqueMostrado = QStringLiteral("0");
             d.operador = QStringLiteral("BENCH");
-            Lancamento(c, d);
+            const ResultadoLancamento r = Lancamento(c, d);
+            if (r.situacao != ResultadoLancamento::Lancado)
+                throw std::runtime_error("a benchmark posting was not written");
         }
     });
     const double postingBare = millis([&] {
@@ -188,8 +220,8 @@ int main(int argc, char** argv)
     const double fix = millis([&] { CorrigeLotesVazios(c); });
     const double fixBare = millis([&] {
         QSqlQuery q(c.db());
-        q.exec(QStringLiteral("update estfic set sdata = '0' where sdata is null"));
-        q.exec(QStringLiteral("update estfic set sdata = '0' where sdata = ''"));
+        check(q.exec(QStringLiteral("update estfic set sdata = '0' where sdata is null")), q);
+        check(q.exec(QStringLiteral("update estfic set sdata = '0' where sdata = ''")), q);
     });
     std::printf("empty-batch fix: %.3f ms (bare SQL %.3f ms)\n", fix, fixBare);
     return sink == -1 ? 1 : 0;

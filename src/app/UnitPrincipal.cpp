@@ -11,15 +11,37 @@
 #include "core/UnitManSen.h"
 #include "core/UnitSetupRede.h"
 #include "core/UnitLogON.h"
+#include "movements/UnitCompras.h"
 #include "movements/UnitMovEst2.h"
 #include "platform/data/Connection.h"
+#include "movements/UnitAltLan.h"
 #include "registers/UnitCCustos.h"
+#include "registers/UnitEmpresa.h"
 #include "registers/UnitCliente.h"
 #include "registers/UnitProd.h"
 #include "registers/UnitTipos.h"
 #include "registers/Unitforne.h"
 #include "registers/Unitforpro.h"
+#include "reports/UnitEtiqSimples.h"
+#include "reports/UnitEtiqueta.h"
+#include "reports/UnitEtiqueta2.h"
 #include "reports/UnitImpRap.h"
+#include "reports/UnitBalMen.h"
+#include "reports/UnitContar.h"
+#include "reports/UnitEstMin.h"
+#include "reports/UnitFicMov2.h"
+#include "reports/UnitInve.h"
+#include "reports/UnitdatValid.h"
+#include "reports/UnitExpExcel.h"
+#include "reports/UnitBalCen.h"
+#include "reports/UnitBalCli.h"
+#include "reports/UnitEntrada.h"
+#include "reports/UnitEstFor.h"
+#include "reports/UnitListGeral.h"
+#include "reports/UnitRelCli.h"
+#include "reports/UnitRelFor.h"
+#include "reports/UnitRelSai.h"
+#include "reports/UnitVenda.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 #include "platform/system/Settings.h"
@@ -56,16 +78,38 @@ std::map<QString, Abridor> AbridoresDasJanelas()
         {QStringLiteral("TFormProd"), &AbreModal<TFormProd>},
         {QStringLiteral("TFormMovEst2"), &AbreModal<TFormMovEst2>},
         {QStringLiteral("TFormImpRap"), &AbreModal<TFormImpRap>},
+        {QStringLiteral("TFormFicMov2"), &AbreModal<TFormFicMov2>},
+        {QStringLiteral("TFormContar"), &AbreModal<TFormContar>},
+        {QStringLiteral("TFormEstMin"), &AbreModal<TFormEstMin>},
+        {QStringLiteral("TFormInve"), &AbreModal<TFormInve>},
+        {QStringLiteral("TFormBalMen"), &AbreModal<TFormBalMen>},
+        {QStringLiteral("TFormDatValid"), &AbreModal<TFormDatValid>},
+        {QStringLiteral("TFormEtiqueta"), &AbreModal<TFormEtiqueta>},
+        {QStringLiteral("TFormEtiqsimples"), &AbreModal<TFormEtiqsimples>},
+        {QStringLiteral("TFormEtiqueta2"), &AbreModal<TFormEtiqueta2>},
         {QStringLiteral("TFormForne"), &AbreModal<TFormForne>},
         {QStringLiteral("TFormCliente"), &AbreModal<TFormCliente>},
         {QStringLiteral("TFormTipos"), &AbreModal<TFormTipos>},
         {QStringLiteral("TFormCCustos"), &AbreModal<TFormCCustos>},
         {QStringLiteral("TFormforpro"), &AbreModal<TFormforpro>},
+        {QStringLiteral("TFormEmpresa"), &AbreModal<TFormEmpresa>},
+        {QStringLiteral("TFormAltLan"), &AbreModal<TFormAltLan>},
         {QStringLiteral("TFormManSen"), &AbreModal<TFormManSen>},
         {QStringLiteral("TFormCFG"), &AbreModal<TFormCFG>},
         {QStringLiteral("TFormSetupRede"), &AbreModal<TFormSetupRede>},
         {QStringLiteral("TFormLimpa"), &AbreModal<TFormLimpa>},
         {QStringLiteral("TFormLogs"), &AbreModal<TFormLogs>},
+        {QStringLiteral("TFormCompras"), &AbreModal<TFormCompras>},
+        {QStringLiteral("TFormExpExcel"), &AbreModal<TFormExpExcel>},
+        {QStringLiteral("TFormEstFor"), &AbreModal<TFormEstFor>},
+        {QStringLiteral("TFormBalCen"), &AbreModal<TFormBalCen>},
+        {QStringLiteral("TFormBalCli"), &AbreModal<TFormBalCli>},
+        {QStringLiteral("TFormEntrada"), &AbreModal<TFormEntrada>},
+        {QStringLiteral("TFormRelSai"), &AbreModal<TFormRelSai>},
+        {QStringLiteral("TFormVenda"), &AbreModal<TFormVenda>},
+        {QStringLiteral("TFormListGeral"), &AbreModal<TFormListGeral>},
+        {QStringLiteral("TFormRelFor"), &AbreModal<TFormRelFor>},
+        {QStringLiteral("TFormRelCli"), &AbreModal<TFormRelCli>},
     };
 }
 

@@ -4,7 +4,7 @@
 #include "core/Estado.h"
 #include "core/UnitAjuAcesso.h"
 #include "core/UnitLogON.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 #include "core/CamposDeSenha.h"
 #include "core/Estado.h"
 #include "core/UnitLogON.h"
+#include "platform/data/Connection.h"
 #include "platform/data/DataSet.h"
 #include "platform/dialogs/Dialogs.h"
 

@@ -1,6 +1,7 @@
 #include "core/UnitAjuAcesso.h"
 #include "stock/Credenciais.h"
 #include "core/UnitLogON.h"
+#include "platform/data/Connection.h"
 #include "platform/data/DataSet.h"
 #include "platform/system/Formats.h"
 #include "platform/system/Settings.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 #include "stock/RegistroLog.h"
 
 // The connection module: the one connection, the ID query and the log dataset.

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 
 // The shared tables module: datasets that several windows share, and its own ID query.
 class TTabela {

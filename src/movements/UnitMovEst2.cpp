@@ -1,4 +1,6 @@
 #include "movements/UnitMovEst2.h"
+#include "movements/UnitNFEntrada.h"
+#include "movements/UnitNFSaida.h"
 #include "core/Estado.h"
 #include "stock/UnitBiblioteca.h"
 #include "core/UnitTabela.h"
@@ -30,19 +32,6 @@ namespace {
 const QString naoLocalizado = QStringLiteral("        Produto Nao Localizado          ");
 const QString legendaMovimento = QStringLiteral("(0) Saida / (1) Entrada");
 
-// A database or conversion error that a handler does not catch: the toolkit shows its text and
-// the rest of the handler is skipped.
-template <typename F> void protegido(F&& fn)
-{
-    try {
-        fn();
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    } catch (const pf::EConvertError& e) {
-        pf::dialogs::showError(e.text());
-    }
-}
-
 // A code field that does not read as a number becomes "0"; the rows of sql for the whole number
 // it holds (none for a fraction or a number beyond the integer range).
 QVector<QVector<QVariant>> procuraCodigo(pf::Connection& conn, QLineEdit* e, const QString& sql)
@@ -70,6 +59,30 @@ public:
         static_cast<QAbstractButton*>(o)->click();
         return true;
     }
+};
+
+// Keeps a control over its place holder in the layout: the control can widen over its
+// neighbours without the layout giving it room (the other fields keep their width).
+class AcompanhaLugar : public QObject {
+public:
+    AcompanhaLugar(QWidget* lugar, QWidget* controle) : QObject(lugar), m_lugar(lugar), m_controle(controle)
+    {
+        lugar->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            poe();
+        return false;
+    }
+    void poe()
+    {
+        m_controle->move(m_lugar->pos());
+        m_controle->setFixedHeight(m_lugar->height());
+    }
+private:
+    QWidget* m_lugar;
+    QWidget* m_controle;
 };
 
 QLineEdit* campo(QWidget* parent, const char* nome)
@@ -210,10 +223,13 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setFixedWidth(31);
+    auto* lugarComboBox1 = new QWidget(this);
+    lugarComboBox1->setFixedSize(31, ComboBox1->sizeHint().height());
+    new AcompanhaLugar(lugarComboBox1, ComboBox1);
     Label16 = rotulo(this, "Label16", QString());
     legenda(QStringLiteral("Centro de Custo"), r);
     g->addWidget(Edit7, r, 1);
-    g->addWidget(ComboBox1, r, 2);
+    g->addWidget(lugarComboBox1, r, 2);
     g->addWidget(Label16, r, 3, 1, 3);
     ++r;
 
@@ -241,17 +257,17 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
     SpeedButton3->hide();
 
     using namespace pf::forms;
-    onEnter(Edit1, [this] { protegido([this] { Edit1Enter(); }); });
-    onExit(Edit1, [this] { protegido([this] { Edit1Exit(); }); });
-    onExit(Edit8, [this] { protegido([this] { Edit8Exit(); }); });
-    onExit(MaskEdit2, [this] { protegido([this] { MaskEdit2Exit(); }); });
+    onEnter(Edit1, [this] { pf::dialogs::guarded([this] { Edit1Enter(); }); });
+    onExit(Edit1, [this] { pf::dialogs::guarded([this] { Edit1Exit(); }); });
+    onExit(Edit8, [this] { pf::dialogs::guarded([this] { Edit8Exit(); }); });
+    onExit(MaskEdit2, [this] { pf::dialogs::guarded([this] { MaskEdit2Exit(); }); });
     onEnter(ComboBox1, [this] { ComboBox1Enter(); });
     onExit(ComboBox1, [this] { ComboBox1Exit(); });
-    onExit(Edit7, [this] { protegido([this] { Edit7Exit(); }); });
+    onExit(Edit7, [this] { pf::dialogs::guarded([this] { Edit7Exit(); }); });
     onEnter(Edit6, [this] { Edit6Enter(); });
-    onExit(Edit6, [this] { protegido([this] { Edit6Exit(); }); });
+    onExit(Edit6, [this] { pf::dialogs::guarded([this] { Edit6Exit(); }); });
     onEnter(Edit5, [this] { Edit5Enter(); });
-    onExit(Edit5, [this] { protegido([this] { Edit5Exit(); }); });
+    onExit(Edit5, [this] { pf::dialogs::guarded([this] { Edit5Exit(); }); });
 
     setEnterOrder(this, {Edit1, Edit8, MaskEdit1, Edit2, MaskEdit2, Edit3, Edit4, Edit6, ComboBox1, Edit7, Edit5, BitBtn2},
                   [this](QWidget* w) -> QWidget* {
@@ -272,14 +288,16 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
     for (QPushButton* b : {BitBtn1, BitBtn3, BitBtn4, BitBtn5})
         b->installEventFilter(enterPressiona);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { protegido([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { pf::dialogs::guarded([this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { protegido([this] { SpeedButton3Click(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { protegido([this] { BitBtn1Click(); }); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { pf::dialogs::guarded([this] { SpeedButton3Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn1Click(); }); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn4Click(); }); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { pf::dialogs::guarded([this] { BitBtn5Click(); }); });
 
-    protegido([this] { FormCreate(); });
+    pf::dialogs::guarded([this] { FormCreate(); });
 }
 
 TFormMovEst2::~TFormMovEst2() = default;
@@ -324,6 +342,10 @@ void TFormMovEst2::FormCreate()
     if (ComboBox1->count() > 0)
         ComboBox1->setCurrentIndex(0);
 
+    // The window opens in the product field, where the Enter chain starts.
+    Edit1->setFocus(Qt::OtherFocusReason);
+    Edit1Enter();
+
     BitBtn4->setText(QStringLiteral("Entrada Varios Itens"));
     BitBtn5->setText(QStringLiteral("Saida Varios Itens"));
     ComboBox2->clear();
@@ -357,15 +379,21 @@ void TFormMovEst2::carregaProduto(const QString& codigo)
 {
     QProd.close();
     QProd.clearParams();
-    QProd.setSql(QStringLiteral("Select * from produtos where codigo = ?"));
-    QProd.addBind(codigo);
+    if (CodigoCabe(m_conn, codigo)) {
+        QProd.setSql(QStringLiteral("Select * from produtos where codigo = ?"));
+        QProd.addBind(codigo);
+    } else {
+        QProd.setSql(QStringLiteral("Select * from produtos where 1 = 0"));
+    }
     QProd.open();
 }
 
 void TFormMovEst2::preencheFornecedores(const QString& codigo)
 {
-    const auto r = pf::selectRows(m_conn, QStringLiteral("select nome from forneprod where prod = ? order by prod, id"),
-                                  {codigo});
+    QVector<QVector<QVariant>> r;
+    if (CodigoCabe(m_conn, codigo))
+        r = pf::selectRows(m_conn, QStringLiteral("select nome from forneprod where prod = ? order by prod, id"),
+                           {codigo});
     ComboBox2->clear();
     ComboBox2->addItem(QStringLiteral("Fornecedores"));
     for (const auto& row : r)
@@ -452,7 +480,9 @@ void TFormMovEst2::MaskEdit2Exit()
 
 void TFormMovEst2::ComboBox1Enter()
 {
+    // Widened over the cost centre's name; the layout keeps its room at 31 pixels.
     ComboBox1->setFixedWidth(240);
+    ComboBox1->raise();
 }
 
 void TFormMovEst2::ComboBox1Exit()
@@ -598,6 +628,8 @@ void TFormMovEst2::BitBtn1Click()
     try {
         res = Lancamento(m_conn, d);
     } catch (const pf::DbError& e) {
+        // A database failure puts the fields right; a quantity that does not read (pf::EConvertError)
+        // leaves them as typed and the guard of the handler shows it.
         aplica(CorrigeCampos(d));
         SpeedButton2->hide();
         pf::dialogs::showError(e.text());
@@ -612,6 +644,14 @@ void TFormMovEst2::BitBtn1Click()
     case ResultadoLancamento::SaidaRecusada:
         pf::dialogs::showMessage(MensagemSaidaRecusada());
         focoNoProduto();
+        return;
+    case ResultadoLancamento::QuantidadeNegativa:
+        pf::dialogs::showMessage(MensagemQuantidadeNegativa());
+        Edit3->setFocus(Qt::OtherFocusReason);
+        return;
+    case ResultadoLancamento::CustoNegativo:
+        pf::dialogs::showMessage(MensagemCustoNegativo());
+        Edit4->setFocus(Qt::OtherFocusReason);
         return;
     case ResultadoLancamento::Lancado:
         break;
@@ -649,4 +689,25 @@ void TFormMovEst2::BitBtn3Click()
     MaskEdit1->clear();
     MaskEdit2->clear();
     focoNoProduto();
+}
+
+// The invoice windows: the datasets closed while they run, opened again after.
+void TFormMovEst2::BitBtn4Click()
+{
+    fechaTabelas();
+    {
+        TFormNFEntrada nota(this);
+        pf::dialogs::showModal(nota);
+    }
+    abreTabelas();
+}
+
+void TFormMovEst2::BitBtn5Click()
+{
+    fechaTabelas();
+    {
+        TFormNFSaida nota(this);
+        pf::dialogs::showModal(nota);
+    }
+    abreTabelas();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 
 #include <QDialog>
 
@@ -68,6 +68,8 @@ public:
     void BitBtn1Click();
     void BitBtn2Click();
     void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
 
 private:
     pf::Connection& m_conn;

@@ -2,9 +2,7 @@
 #include "core/UnitLogON.h"
 #include "platform/data/Connection.h"
 #include "platform/data/DataControls.h"
-#include "platform/data/DataSet.h"
-#include "platform/dialogs/Dialogs.h"
-#include "platform/system/Formats.h"
+#include "platform/data/Query.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
@@ -42,23 +40,6 @@ void preparaTabela(pf::Query& tab, pf::DataSource& fonte, const QString& sql, co
         ds.fieldByName(QStringLiteral("ID")).setAsInteger(LOGON->NovoId(generator));
     };
     fonte.setDataSet(&tab);
-}
-
-bool tenta(const std::function<void()>& passo, const std::function<void()>& aoFalhar)
-{
-    QString erro;
-    try {
-        passo();
-        return true;
-    } catch (const pf::DbError& e) {
-        erro = e.text();
-    } catch (const pf::EConvertError& e) {
-        erro = e.text();
-    }
-    if (aoFalhar)
-        aoFalhar();
-    pf::dialogs::showError(erro);
-    return false;
 }
 
 } // namespace cadastro

@@ -1,7 +1,6 @@
 #pragma once
 #include <QIcon>
 #include <QString>
-#include <functional>
 
 namespace pf {
 class DataSource;
@@ -25,9 +24,5 @@ void criaSetas(QWidget* parent, QBoxLayout* layout, QPushButton*& primeiro, QPus
 // from the generator.
 void preparaTabela(pf::Query& tab, pf::DataSource& fonte, const QString& sql, const QString& table,
                    const QString& generator);
-
-// Runs a step; a database or conversion failure runs aoFalhar, shows the failure's message and
-// gives false.
-bool tenta(const std::function<void()>& passo, const std::function<void()>& aoFalhar = {});
 
 } // namespace cadastro

@@ -157,18 +157,13 @@ TCadastroPessoa::TCadastroPessoa(const CadastroPessoaConfig& config, QWidget* pa
 
 void TCadastroPessoa::FormCreate()
 {
-    tenta([this] {
+    pf::dialogs::guarded([this] {
         Tab.open();
         Tab.setSortFields({QStringLiteral("CODIGO")});
         Tab.first();
     });
     mostraCodigo();
     mostraQuantidade();
-}
-
-bool TCadastroPessoa::tenta(const std::function<void()>& passo)
-{
-    return cadastro::tenta(passo);
 }
 
 void TCadastroPessoa::mostraCodigo()
@@ -193,7 +188,7 @@ std::optional<int> TCadastroPessoa::codigoDigitado() const
 
 void TCadastroPessoa::navega(void (pf::DataSet::*passo)())
 {
-    if (tenta([&] { (Tab.*passo)(); }))
+    if (pf::dialogs::guarded([&] { (Tab.*passo)(); }))
         mostraCodigo();
 }
 
@@ -202,7 +197,7 @@ void TCadastroPessoa::Edit1Exit()
 {
     if (!Tab.isActive())
         return;
-    if (!tenta([this] { Tab.setSortFields({QStringLiteral("CODIGO")}); }))
+    if (!pf::dialogs::guarded([this] { Tab.setSortFields({QStringLiteral("CODIGO")}); }))
         return;
     std::optional<int> codigo = codigoDigitado();
     if (!codigo && m_cfg.fechaSeNaoNumero) {
@@ -214,14 +209,14 @@ void TCadastroPessoa::Edit1Exit()
     if (!codigo) {
         Edit1->setText(QStringLiteral("0"));
         pf::forms::moveFocus(Edit1);
-    } else if (bool achou = false; !tenta([&] { achou = Tab.locate(QStringLiteral("CODIGO"), *codigo); })) {
+    } else if (bool achou = false; !pf::dialogs::guarded([&] { achou = Tab.locate(QStringLiteral("CODIGO"), *codigo); })) {
         pf::forms::moveFocus(Edit1);
         return;
     } else if (achou) {
         Edit1->setText(seisDigitos(*codigo));
         pf::forms::moveFocus(DBEdits.value(0));
     } else if (pf::dialogs::askYesNo(m_cfg.naoCadastrado, QStringLiteral("Cadastra?"))) {
-        const bool criado = tenta([&] {
+        const bool criado = pf::dialogs::guarded([&] {
             try {
                 Tab.append();
                 Tab.fieldByName(QStringLiteral("CODIGO")).setAsInteger(*codigo);
@@ -247,7 +242,7 @@ void TCadastroPessoa::SpeedButton1Click()
 {
     Edit1->clear();
     qint64 maior = 0;
-    const bool ok = tenta([&] {
+    const bool ok = pf::dialogs::guarded([&] {
         Tab.close();
         Tab.open();
         Tab.setSortFields({QStringLiteral("CODIGO")});
@@ -269,7 +264,7 @@ void TCadastroPessoa::SpeedButton3Click()
             mostraCodigo();
         return;
     }
-    if (tenta([this] { Tab.remove(); })) {
+    if (pf::dialogs::guarded([this] { Tab.remove(); })) {
         mostraCodigo();
         if (!m_cfg.codigoSempreDaLinha)
             pf::forms::moveFocus(Edit1);
@@ -282,7 +277,7 @@ void TCadastroPessoa::SpeedButton4Click()
     Tab.close();
     if (m_cfg.abreBusca)
         m_cfg.abreBusca(this);
-    tenta([this] {
+    pf::dialogs::guarded([this] {
         Tab.open();
         Tab.setSortFields({QStringLiteral("CODIGO")});
         if (const std::optional<qint32> c = pf::parseInt(CodigoSelecionado))
@@ -294,7 +289,7 @@ void TCadastroPessoa::SpeedButton4Click()
 // Confirm: stores the shown row. A failure shows the database's message and keeps what was typed.
 void TCadastroPessoa::BitBtn1Click()
 {
-    tenta([this] {
+    pf::dialogs::guarded([this] {
         if (!Tab.isActive() || Tab.isEmpty())
             return;   // nothing shown: nothing to store
         if (m_cfg.confirmaSempreGrava)
@@ -356,13 +351,11 @@ TBuscaPessoa::TBuscaPessoa(const BuscaPessoaConfig& config, QWidget* parent)
 
 void TBuscaPessoa::abre()
 {
-    try {
+    pf::dialogs::guarded([this] {
         Tab.open();
         Tab.setSortFields({m_cfg.ordemNome ? QStringLiteral("NOME") : QStringLiteral("CODIGO")});
         Tab.first();
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    });
 }
 
 void TBuscaPessoa::showEvent(QShowEvent* e)

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/data/DataControls.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 
 #include <QDialog>
 #include <QList>
@@ -87,8 +87,6 @@ private:
     void mostraQuantidade();
     // An integral number within the code column's range; "1,5" is not one.
     std::optional<int> codigoDigitado() const;
-    // Runs a step; a database or conversion failure shows its message. The typed data stays.
-    bool tenta(const std::function<void()>& passo);
 
     CadastroPessoaConfig m_cfg;
 };

@@ -69,10 +69,10 @@ TCadastroSimples::TCadastroSimples(const CadastroSimplesConfig& config, QWidget*
         return w == Edit1 ? static_cast<QWidget*>(Edit2) : static_cast<QWidget*>(BitBtn1);
     });
 
-    connect(SpeedButtonPrimeiro, &QPushButton::clicked, this, [this] { if (tenta([this] { Tab.first(); })) mostraLinha(m_cfg.codigoComZeros); });
-    connect(SpeedButtonAnterior, &QPushButton::clicked, this, [this] { if (tenta([this] { Tab.prior(); })) mostraLinha(m_cfg.codigoComZeros); });
-    connect(SpeedButtonProximo, &QPushButton::clicked, this, [this] { if (tenta([this] { Tab.next(); })) mostraLinha(m_cfg.codigoComZeros); });
-    connect(SpeedButtonUltimo, &QPushButton::clicked, this, [this] { if (tenta([this] { Tab.last(); })) mostraLinha(m_cfg.codigoComZeros); });
+    connect(SpeedButtonPrimeiro, &QPushButton::clicked, this, [this] { if (pf::dialogs::guarded([this] { Tab.first(); }, m_descarta)) mostraLinha(m_cfg.codigoComZeros); });
+    connect(SpeedButtonAnterior, &QPushButton::clicked, this, [this] { if (pf::dialogs::guarded([this] { Tab.prior(); }, m_descarta)) mostraLinha(m_cfg.codigoComZeros); });
+    connect(SpeedButtonProximo, &QPushButton::clicked, this, [this] { if (pf::dialogs::guarded([this] { Tab.next(); }, m_descarta)) mostraLinha(m_cfg.codigoComZeros); });
+    connect(SpeedButtonUltimo, &QPushButton::clicked, this, [this] { if (pf::dialogs::guarded([this] { Tab.last(); }, m_descarta)) mostraLinha(m_cfg.codigoComZeros); });
     connect(SpeedButton1, &QPushButton::clicked, this, &TCadastroSimples::SpeedButton1Click);
     connect(SpeedButton3, &QPushButton::clicked, this, &TCadastroSimples::SpeedButton3Click);
     connect(SpeedButton7, &QPushButton::clicked, this, [this] { close(); });
@@ -86,11 +86,11 @@ TCadastroSimples::TCadastroSimples(const CadastroSimplesConfig& config, QWidget*
 
 void TCadastroSimples::FormCreate()
 {
-    if (tenta([this] {
+    if (pf::dialogs::guarded([this] {
             Tab.open();
             Tab.setSortFields({QStringLiteral("CODIGO")});
             Tab.first();
-        }))
+        }, m_descarta))
         mostraLinha(m_cfg.codigoComZeros);
 }
 
@@ -111,24 +111,19 @@ void TCadastroSimples::mostraLinha(bool comMascara)
     Edit2->setText(Tab.fieldByName(m_cfg.nameField).asString());
 }
 
-bool TCadastroSimples::tenta(const std::function<void()>& passo)
-{
-    return cadastro::tenta(passo, [this] { Tab.cancel(); });
-}
-
 // "Novo": the highest code + 1; nothing is written until "Confirme".
 void TCadastroSimples::SpeedButton1Click()
 {
     Edit1->clear();
     Edit2->clear();
     qint64 maior = 0;
-    if (!tenta([&] {
+    if (!pf::dialogs::guarded([&] {
             Tab.close();
             Tab.open();
             Tab.setSortFields({QStringLiteral("CODIGO")});
             Tab.last();
             maior = Tab.isEmpty() ? 0 : Tab.value(QStringLiteral("CODIGO")).toLongLong();
-        }))
+        }, m_descarta))
         return;
     Edit1->setText(textoCodigo(maior + 1, m_cfg.codigoComZeros));
     pf::forms::moveFocus(Edit1);
@@ -139,21 +134,21 @@ void TCadastroSimples::SpeedButton3Click()
 {
     if (!pf::dialogs::askYesNo(QStringLiteral("Deseja Excluir Este Registro ?"), QStringLiteral("Excluir")))
         return;
-    tenta([this] { Tab.remove(); });
+    pf::dialogs::guarded([this] { Tab.remove(); }, m_descarta);
 }
 
 // "Confirme": updates the row of the typed code, or inserts it. Code 0 (however written) is refused:
-// the reports use it for "all".
+// the reports use it for "all"; a negative code is refused too (formatted, it would not fit CLASSE).
 void TCadastroSimples::BitBtn1Click()
 {
     const std::optional<qint32> numero = pf::parseInt(Edit1->text());
     if (!numero)
         Edit1->setText(QStringLiteral("0"));
-    if (!numero || *numero == 0)
+    if (!numero || *numero <= 0)
         return;
     const int codigo = *numero;
     const QString nome = Edit2->text();
-    tenta([&] {
+    pf::dialogs::guarded([&] {
         if (Tab.locate(QStringLiteral("CODIGO"), codigo))
             Tab.edit();
         else
@@ -163,7 +158,7 @@ void TCadastroSimples::BitBtn1Click()
         Tab.post();
         if (m_cfg.reordenaAoConfirmar)
             Tab.setSortFields({QStringLiteral("CODIGO")});
-    });
+    }, m_descarta);
 }
 
 // A click, double click or key in the list: the list's row into the fields, code as plain digits.

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/data/DataControls.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 
 #include <QDialog>
 #include <QString>
@@ -63,8 +63,8 @@ protected:
 private:
     void mostraLinha(bool comMascara);
     QString textoCodigo(qint64 codigo, bool comMascara) const;
-    // Runs a step; a database or conversion failure is shown and the dataset's pending change dropped.
-    bool tenta(const std::function<void()>& passo);
+    // Run under pf::dialogs::guarded when a step fails: the dataset's pending change is dropped.
+    const std::function<void()> m_descarta = [this] { Tab.cancel(); };
 
     CadastroSimplesConfig m_cfg;
 };

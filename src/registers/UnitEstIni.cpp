@@ -57,12 +57,8 @@ TFormEstIni::TFormEstIni(TFormProd& produto, QWidget* parent) : QDialog(parent),
 void TFormEstIni::BitBtn3Click()
 {
     QDate data;
-    try {
-        data = pf::strToDate(MaskEdit1->text());
-    } catch (const pf::EConvertError& e) {
-        pf::dialogs::showError(e.text());
+    if (!pf::dialogs::guarded([&] { data = pf::strToDate(MaskEdit1->text()); }))
         return;
-    }
     DataEstoqueInicial = QDateTime(data, QTime(0, 0));
     accept();
 }
@@ -89,34 +85,30 @@ void TFormEstIni::FormClose()
     if (!prod.isActive() || prod.isEmpty())
         return;
     const QVector<QVariant> digitado = prod.rowValues(prod.recNo() - 1);
-    QString erro;
-    try {
-        pf::Transaction t(prod.connection());
-        prod.locate(QStringLiteral("CODIGO"), CodigoSelecionado);
-        prod.edit();
-        prod.fieldByName(QStringLiteral("ESTGERAL")).setAsFloat(*quantidade);
-        prod.post();
+    const QVector<QString> tela = m_prod.TextosNaTela();
+    const bool gravado = pf::dialogs::guarded(
+        [&] {
+            pf::Transaction t(prod.connection());
+            prod.locate(QStringLiteral("CODIGO"), CodigoSelecionado);
+            prod.edit();
+            prod.fieldByName(QStringLiteral("ESTGERAL")).setAsFloat(*quantidade);
+            prod.post();
+            estFic.close();
+            estFic.open();
+            estFic.append();
+            estFic.fieldByName(QStringLiteral("CODIGO")).setAsString(pf::trim(CodigoSelecionado));
+            estFic.fieldByName(QStringLiteral("DATA")).setAsDate(DataEstoqueInicial.date());
+            estFic.fieldByName(QStringLiteral("HISTORICO")).setAsString(QStringLiteral("Estoque Inicial"));
+            estFic.fieldByName(QStringLiteral("ENTRADA")).setAsFloat(*quantidade);
+            estFic.post();
+            t.commit();
+        },
+        // Nothing was stored: the product shows again what the user had typed.
+        [&] {
+            estFic.cancel();
+            estFic.close();
+            m_prod.RecarregaMantendo(digitado, tela);
+        });
+    if (gravado)
         estFic.close();
-        estFic.open();
-        estFic.append();
-        estFic.fieldByName(QStringLiteral("CODIGO")).setAsString(pf::trim(CodigoSelecionado));
-        estFic.fieldByName(QStringLiteral("DATA")).setAsDate(DataEstoqueInicial.date());
-        estFic.fieldByName(QStringLiteral("HISTORICO")).setAsString(QStringLiteral("Estoque Inicial"));
-        estFic.fieldByName(QStringLiteral("ENTRADA")).setAsFloat(*quantidade);
-        estFic.post();
-        t.commit();
-    } catch (const pf::DbError& e) {
-        erro = e.text();
-    } catch (const pf::EConvertError& e) {
-        erro = e.text();
-    }
-    if (erro.isEmpty()) {
-        estFic.close();
-        return;
-    }
-    // Nothing was stored: the product shows again what the user had typed.
-    estFic.cancel();
-    estFic.close();
-    m_prod.RecarregaMantendo(digitado);
-    pf::dialogs::showError(erro);
 }

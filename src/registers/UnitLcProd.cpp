@@ -78,11 +78,7 @@ void TFormLcPro::FormShow()
         Tabela->TabProd.close();
     TabProd.close();
     TabProd.setSql(QStringLiteral("Select  first 10 * from Produtos\norder by nome"));
-    try {
-        TabProd.open();
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    pf::dialogs::guarded([this] { TabProd.open(); });
 }
 
 void TFormLcPro::Edit1Change()
@@ -100,11 +96,7 @@ void TFormLcPro::Edit1Change()
     else
         TabProd.setSql(QStringLiteral("SELECT first 25 * FROM PRODUTOS WHERE NOME LIKE :PADRAO"));
     TabProd.bind(QStringLiteral("PADRAO"), padrao);
-    try {
-        TabProd.open();
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    pf::dialogs::guarded([this] { TabProd.open(); });
 }
 
 bool TFormLcPro::eventFilter(QObject* o, QEvent* e)
@@ -140,11 +132,9 @@ void TFormLcPro::entregaCodigo()
     TabProd.close();
     if (!Tabela)
         return;
-    try {
+    pf::dialogs::guarded([] {
         Tabela->TabProd.open();
         if (!Tabela->TabProd.locate(QStringLiteral("CODIGO"), CodigoSelecionado))
             Tabela->TabProd.first();
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    });
 }

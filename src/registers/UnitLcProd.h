@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/data/DataControls.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 
 #include <QDialog>
 

@@ -8,6 +8,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 #include "stock/ComandosProduto.h"
+#include "registers/UnitFoto.h"
 #include "registers/UnitLcProd.h"
 
 #include <QComboBox>
@@ -85,11 +86,7 @@ TFormProd::TFormProd(QWidget* parent)
 
     // 1-2: the default date of the initial stock; a fresh connection.
     DataEstoqueInicial = pf::clockNow();
-    try {
-        LOGON->Logon.reopen();
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    pf::dialogs::guarded([] { LOGON->Logon.reopen(); });
 
     TabProd.setUpdateTable(QStringLiteral("PRODUTOS"));
     TabProd.afterInsert = [](pf::DataSet& ds) {
@@ -242,11 +239,11 @@ void TFormProd::montaJanela()
 
     // Number and date fields refuse what does not parse when they are left.
     for (pf::DBEdit* e : {DBEdit11, DBEdit5, DBEdit6, DBEdit19, DBEdit9, DBEdit8}) {
-        pf::forms::onExit(e, [e] {
-            try {
-                e->updateRecord();
-            } catch (const pf::EConvertError& err) {
-                pf::dialogs::showError(err.text());
+        pf::forms::onExit(e, [this, e] {
+            if (pf::dialogs::guarded([e] { e->updateRecord(); }, [this, e] { m_recusado = e; })) {
+                if (m_recusado == e)
+                    m_recusado.clear();
+            } else {
                 e->setFocus(Qt::OtherFocusReason);
             }
         });
@@ -356,7 +353,6 @@ void TFormProd::montaJanela()
     Image3->setAlignment(Qt::AlignCenter);
     fotoLay->addWidget(Image3, 0, Qt::AlignCenter);
     BitBtn7 = novoBotao(foto, "BitBtn7", QStringLiteral("Cad/Alt &Foto"));
-    BitBtn7->setEnabled(false);
     fotoLay->addWidget(BitBtn7);
     lado->addWidget(foto);
 
@@ -409,6 +405,7 @@ void TFormProd::montaJanela()
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { close(); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
@@ -450,16 +447,14 @@ void TFormProd::carregaGrupos()
 {
     m_carregandoCombo = true;
     DBComboBox1->clear();
-    try {
+    pf::dialogs::guarded([this] {
         TabTipos.close();
         TabTipos.open();
         for (TabTipos.first(); !TabTipos.eof(); TabTipos.next())
             DBComboBox1->addItem(pf::formatMask(QStringLiteral("000000"),
                                                 TabTipos.fieldByName(kCodigo).asInteger()) +
                                  QLatin1Char(' ') + TabTipos.fieldByName(QStringLiteral("NOME")).asString());
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    });
     DBComboBox1->setCurrentIndex(-1);
     DBComboBox1->setEditText(QString());
     m_carregandoCombo = false;
@@ -467,12 +462,10 @@ void TFormProd::carregaGrupos()
 
 void TFormProd::carregaLista()
 {
-    try {
+    pf::dialogs::guarded([this] {
         GridProduto.close();
         GridProduto.open();
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    });
 }
 
 void TFormProd::showEvent(QShowEvent* e)
@@ -539,20 +532,14 @@ bool TFormProd::CarregaProduto(const QString& codigo)
         TabProd.setSql(QStringLiteral("Select * from produtos where codigo = :CODIGO"));
         TabProd.bind(QStringLiteral("CODIGO"), codigo);
     }
-    try {
-        TabProd.open();
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-        return false;
-    }
-    return !TabProd.isEmpty();
+    return pf::dialogs::guarded([this] { TabProd.open(); }) && !TabProd.isEmpty();
 }
 
 void TFormProd::MostraProduto(bool criado)
 {
     Edit1->setText(ProdutoCarregado() ? pf::trim(TabProd.fieldByName(kCodigo).asString()) : QString());
     calculaMedioMargem();
-    Image3->clear();
+    MostraFoto(Image3, Edit1->text());
     preencheFornecedores();
     CalculaEstoque();
     if (!criado)
@@ -656,11 +643,11 @@ void TFormProd::Edit1Exit()
     if (pf::dialogs::message(QStringLiteral("Produto nao Localizado, Cadastra?"), QStringLiteral("Aviso"),
                              QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
                              QMessageBox::Yes) == QMessageBox::Yes) {
-        try {
+        const bool inserido = pf::dialogs::guarded([&] {
             const int id = LOGON->NovoId(QStringLiteral("PRODUTO"));
             pf::execSql(LOGON->Logon, QStringLiteral("INSERT INTO Produtos (id,Codigo) values (?, ?)"), {id, codigo});
-        } catch (const pf::DbError& e) {
-            pf::dialogs::showError(e.text());
+        });
+        if (!inserido) {
             CarregaProduto(QString());
             MostraProduto();
             Edit1->setText(codigo);
@@ -708,13 +695,11 @@ void TFormProd::DBGrid1Escolhe()
 
 void TFormProd::SpeedButton9Click()
 {
-    try {
-        TabForne.close();
-        TabForne.open();
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
+    if (!pf::dialogs::guarded([this] {
+            TabForne.close();
+            TabForne.open();
+        }))
         return;
-    }
     DBGrid2->show();
     DBGrid2->setFocus(Qt::OtherFocusReason);
 }
@@ -737,39 +722,43 @@ void TFormProd::DBGrid2Exit()
         // Setting the default supplier fails silently.
     }
     DBGrid2->hide();
-    try {
-        if (!TabForProd.isActive())
-            abreForProd();
-        if (!TabForProd.locate(QStringList{QStringLiteral("FORNE"), QStringLiteral("PROD")},
-                               QVariantList{forne, Edit1->text()})) {
-            TabForProd.append();
-            TabForProd.fieldByName(QStringLiteral("PROD")).setAsString(pf::trim(Edit1->text()));
-            TabForProd.fieldByName(QStringLiteral("FORNE")).setAsInteger(forne);
-            TabForProd.fieldByName(QStringLiteral("NOME")).setAsString(nome);
-            TabForProd.post();
-        }
-    } catch (const pf::DbError& e) {
-        TabForProd.cancel();
-        pf::dialogs::showError(e.text());
-    }
+    pf::dialogs::guarded(
+        [&] {
+            if (!TabForProd.isActive())
+                abreForProd();
+            if (!TabForProd.locate(QStringList{QStringLiteral("FORNE"), QStringLiteral("PROD")},
+                                   QVariantList{forne, Edit1->text()})) {
+                TabForProd.append();
+                TabForProd.fieldByName(QStringLiteral("PROD")).setAsString(pf::trim(Edit1->text()));
+                TabForProd.fieldByName(QStringLiteral("FORNE")).setAsInteger(forne);
+                TabForProd.fieldByName(QStringLiteral("NOME")).setAsString(nome);
+                TabForProd.post();
+            }
+        },
+        [this] { TabForProd.cancel(); });
     TabForne.close();
     preencheFornecedores();
 }
 
 bool TFormProd::GravaProduto()
 {
-    try {
-        TabProd.post();
-        return true;
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    } catch (const pf::EConvertError& e) {
-        pf::dialogs::showError(e.text());
-    }
-    return false;
+    return pf::dialogs::guarded([this] { TabProd.post(); });
 }
 
-void TFormProd::RecarregaMantendo(const QVector<QVariant>& digitado)
+QList<pf::DBEdit*> TFormProd::camposLigados() const
+{
+    return findChildren<pf::DBEdit*>();
+}
+
+QVector<QString> TFormProd::TextosNaTela() const
+{
+    QVector<QString> t;
+    for (const pf::DBEdit* e : camposLigados())
+        t.append(e->text());
+    return t;
+}
+
+void TFormProd::RecarregaMantendo(const QVector<QVariant>& digitado, const QVector<QString>& tela)
 {
     TabProd.cancel();
     try {
@@ -794,4 +783,24 @@ void TFormProd::RecarregaMantendo(const QVector<QVariant>& digitado)
         }
         TabProd.field(i).setValue(v);
     }
+    // Text typed into a field and not yet written stays on screen, still to be written.
+    const QList<pf::DBEdit*> campos = camposLigados();
+    for (int i = 0; i < campos.size() && i < tela.size(); ++i)
+        if (campos[i]->text() != tela[i])
+            campos[i]->setTypedText(tela[i]);
+}
+
+void TFormProd::BitBtn7Click()
+{
+    const QString escolhido = pf::dialogs::openFileName(
+        this, QString(), QString(), QStringLiteral("All (*.jpg *.jpeg);;JPEG Image File (*.jpg)"));
+    if (escolhido.isEmpty())
+        return;
+    QString erro;
+    const QImage foto = GravaFoto(escolhido, Edit1->text(), &erro);
+    if (foto.isNull()) {
+        pf::dialogs::showError(erro);
+        return;
+    }
+    MostraFoto(Image3, Edit1->text());
 }

@@ -1,9 +1,10 @@
 #pragma once
 #include "platform/data/DataControls.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 
 #include <QDateTime>
 #include <QDialog>
+#include <QPointer>
 
 class QComboBox;
 class QLabel;
@@ -75,7 +76,7 @@ public:
     QPushButton* BitBtn1;         // "&Confirme/Atualizar"
     QPushButton* BitBtn2;         // "&Retornar"
     QPushButton* BitBtn5;         // "Copiar/Clonar Reg"
-    QPushButton* BitBtn7;         // "Cad/Alt &Foto" (not yet available)
+    QPushButton* BitBtn7;         // "Cad/Alt &Foto"
     QToolButton* SpeedButton1;    // "&Novo"
     QToolButton* SpeedButton2;    // "&Loc p/Nome"
     QToolButton* SpeedButton3;    // "&Excluir"
@@ -91,6 +92,7 @@ public:
     void BitBtn1Click();          // confirmation
     void SpeedButton3Click();     // deletion
     void BitBtn5Click();          // cloning
+    void BitBtn7Click();          // the photograph
     void SpeedButton6Click();     // automatic numbering
     void SpeedButton9Click();     // supplier grid
     void DBGrid2Exit();
@@ -104,9 +106,12 @@ public:
     bool CarregaProduto(const QString& codigo);
     // Posts the loaded product; on failure shows the message and keeps what was typed.
     bool GravaProduto();
+    // The text of every bound field as it stands on screen, written to the record or not.
+    QVector<QString> TextosNaTela() const;
     // Reads the loaded product again and puts back the values of `digitado` that differ
-    // from the stored ones as pending changes (after a failed write).
-    void RecarregaMantendo(const QVector<QVariant>& digitado);
+    // from the stored ones as pending changes, and the texts of `tela` (TextosNaTela)
+    // as typed (after a failed write).
+    void RecarregaMantendo(const QVector<QVariant>& digitado, const QVector<QString>& tela = {});
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -127,4 +132,6 @@ private:
     bool m_fechando = false;
     bool m_comboSujo = false;
     bool m_carregandoCombo = false;
+    QList<pf::DBEdit*> camposLigados() const;
+    QPointer<pf::DBEdit> m_recusado;   // the field whose leave refused its text
 };

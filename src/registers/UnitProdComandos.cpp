@@ -30,13 +30,19 @@ bool TFormProd::pedeEstoqueInicial()
 
 void TFormProd::BitBtn1Click()
 {
+    // The click that left a field refusing its text does nothing else; a text put right
+    // since then (the field not left again) is taken.
+    if (m_recusado) {
+        try {
+            m_recusado->updateRecord();
+            m_recusado.clear();
+        } catch (const pf::EConvertError&) {
+            return;
+        }
+    }
     BitBtn5->setEnabled(false);
     // The log row comes first, whatever happens to the product.
-    try {
-        LOGON->GravaLog(QStringLiteral("Alt/Cad Produto ") + DBEdit2->text(), Operador);
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    pf::dialogs::guarded([this] { LOGON->GravaLog(QStringLiteral("Alt/Cad Produto ") + DBEdit2->text(), Operador); });
     if (!ProdutoCarregado())
         return;
     if (ProdutoNovo != QLatin1String("S")) {
@@ -64,13 +70,11 @@ void TFormProd::SpeedButton3Click()
         MostraProduto();
         return;
     }
-    try {
-        ExcluiProduto(LOGON->Logon, TabProd.fieldByName(QStringLiteral("ID")).asInteger(),
-                      TabProd.fieldByName(QStringLiteral("CODIGO")).asString());
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
+    if (!pf::dialogs::guarded([this] {
+            ExcluiProduto(LOGON->Logon, TabProd.fieldByName(QStringLiteral("ID")).asInteger(),
+                          TabProd.fieldByName(QStringLiteral("CODIGO")).asString());
+        }))
         return;
-    }
     TabProd.cancel();
     CarregaProduto(TabProd.fieldByName(QStringLiteral("CODIGO")).asString());
     MostraProduto();
@@ -88,13 +92,9 @@ void TFormProd::BitBtn5Click()
     if (pf::dialogs::showModal(caixa) != QDialog::Accepted)
         return;
     const QString origem = pf::trim(caixa.textValue());
-    try {
-        if (!CopiaProduto(LOGON->Logon, origem, TabProd))
-            return;
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
+    bool copiado = false;
+    if (!pf::dialogs::guarded([&] { copiado = CopiaProduto(LOGON->Logon, origem, TabProd); }) || !copiado)
         return;
-    }
     if (!GravaProduto())
         return;
     MostraProduto(ProdutoNovo == QLatin1String("S"));
@@ -106,12 +106,8 @@ void TFormProd::SpeedButton6Click()
     Edit1->clear();
     LabelMedio->clear();
     QString proposta;
-    try {
-        proposta = ProximoCodigo(LOGON->Logon);
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
+    if (!pf::dialogs::guarded([&] { proposta = ProximoCodigo(LOGON->Logon); }))
         return;
-    }
     Edit1->setText(proposta);
     pf::forms::moveFocus(Edit1);
     CalculaEstoque();

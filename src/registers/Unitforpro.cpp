@@ -44,13 +44,11 @@ TFormforpro::TFormforpro(QWidget* parent)
 // By product code, then supplier code.
 void TFormforpro::FormCreate()
 {
-    try {
+    pf::dialogs::guarded([this] {
         TabForProd.open();
         TabForProd.setSortFields({QStringLiteral("PROD"), QStringLiteral("FORNE")});
         TabForProd.first();
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    });
 }
 
 // "&Excluir": the link under the grid's cursor, after the question. A failure shows the
@@ -61,11 +59,7 @@ void TFormforpro::BitBtn1Click()
         return;
     if (!TabForProd.isActive() || TabForProd.isEmpty())
         return;
-    try {
-        TabForProd.remove();
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    pf::dialogs::guarded([this] { TabForProd.remove(); });
 }
 
 void TFormforpro::done(int r)

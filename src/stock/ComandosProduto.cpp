@@ -1,5 +1,5 @@
 #include "stock/ComandosProduto.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 #include "platform/system/Formats.h"
 
 int LarguraCodigo(pf::Connection& conn)
@@ -55,17 +55,25 @@ bool CopiaProduto(pf::Connection& conn, const QString& codigoOrigem, pf::DataSet
         const QString n = QString::fromLatin1(c);
         destino.fieldByName(n).setValue(origem.fieldByName(n).value());
     }
-    // Values carried as text: one that does not convert back leaves the column as it was.
-    const QString forne = origem.fieldByName(QStringLiteral("FORNECEDOR")).asString();
-    if (const auto n = pf::parseInt(forne))
-        destino.fieldByName(QStringLiteral("FORNECEDOR")).setAsInteger(*n);
-    for (const char* c : {"CUSTO", "VALOR"}) {
+    // Values copied as they are stored (a date as a date: no two-digit year on the way);
+    // an empty one leaves the column as it was.
+    for (const char* c : {"FORNECEDOR", "CUSTO", "VALOR", "VALIDADE"}) {
         const QString n = QString::fromLatin1(c);
-        if (const auto v = pf::parseNumber(origem.fieldByName(n).asString()))
-            destino.fieldByName(n).setAsFloat(*v);
+        const QVariant v = origem.fieldByName(n).value();
+        if (v.isValid() && !v.isNull())
+            destino.fieldByName(n).setValue(v);
     }
-    if (const auto d = pf::parseShortDate(origem.fieldByName(QStringLiteral("VALIDADE")).asString()))
-        destino.fieldByName(QStringLiteral("VALIDADE")).setAsDate(*d);
     return true;
 }
 
+
+bool NomeDoProduto(pf::Connection& conn, const QString& codigo, QString* nome)
+{
+    if (codigo.size() > LarguraCodigo(conn))
+        return false;
+    const auto r = pf::selectRows(conn, QStringLiteral("SELECT NOME FROM PRODUTOS WHERE CODIGO = ?"), {codigo});
+    if (r.isEmpty())
+        return false;
+    *nome = r[0].isEmpty() ? QString() : r[0][0].toString();
+    return true;
+}

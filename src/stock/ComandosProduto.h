@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/data/Connection.h"
 #include "platform/data/DataSet.h"
 
 // The product window's commands that work on the database alone.
@@ -19,3 +20,7 @@ void ExcluiProduto(pf::Connection& conn, int id, const QString& codigo);
 // GARANTIA, NUMERO and VALIDADE of the product stored with exactly this code onto the current
 // row of destino (left in edit state). False, changing nothing, when no product has the code.
 bool CopiaProduto(pf::Connection& conn, const QString& codigoOrigem, pf::DataSet& destino);
+
+// The name of the product stored with exactly this code; false when none is (a code longer
+// than the column names none). Throws pf::DbError.
+bool NomeDoProduto(pf::Connection& conn, const QString& codigo, QString* nome);

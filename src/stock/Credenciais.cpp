@@ -1,5 +1,5 @@
 #include "stock/Credenciais.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 #include "platform/forms/Forms.h"
 #include "platform/system/Formats.h"
 #include "platform/system/PasswordHash.h"

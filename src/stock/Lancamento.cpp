@@ -2,7 +2,7 @@
 #include "stock/UnitBiblioteca.h"
 #include "stock/RegistroLog.h"
 #include "stock/UnitEstoque.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 
@@ -71,6 +71,13 @@ bool leProduto(pf::Connection& conn, const QString& codigo, Produto& p)
     return true;
 }
 
+// Takes the product row for this transaction: another desktop's posting that takes it too waits
+// for the commit, and one that took it since this transaction began makes it fail as a conflict.
+void travaProduto(pf::Connection& conn, const QString& codigo)
+{
+    pf::execSql(conn, QStringLiteral("update produtos set medio = medio where codigo = ?"), {codigo});
+}
+
 int scl1(pf::Connection& conn)
 {
     const QVariant v = pf::selectValue(conn, QStringLiteral("select first 1 scl1 from empresa"));
@@ -122,6 +129,31 @@ DadosLancamento CorrigeCampos(const DadosLancamento& d)
     return c;
 }
 
+QString MensagemQuantidadeNegativa()
+{
+    return QStringLiteral("Quantidade negativa nao e aceita");
+}
+
+QString MensagemCustoNegativo()
+{
+    return QStringLiteral("Custo negativo nao e aceito");
+}
+
+bool ErroDeConexao(const QString& mensagem)
+{
+    static const char* const textos[] = {"Error reading data from the connection",
+                                         "Error writing data to the connection",
+                                         "connection shutdown",
+                                         "connection lost to database",
+                                         "Unable to complete network request",
+                                         "connection rejected by remote interface",
+                                         "invalid database handle"};
+    for (const char* t : textos)
+        if (mensagem.contains(QLatin1String(t), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 bool ConflitoDeAtualizacao(const QString& mensagem)
 {
     return mensagem.contains(QStringLiteral("update conflicts with concurrent update"), Qt::CaseInsensitive)
@@ -144,28 +176,43 @@ ResultadoLancamento Lancamento(pf::Connection& conn, const DadosLancamento& dado
     const int fornecedor = inteiro(numero(c.fornecedor));
     const double mostrado = numero(c.estoqueMostrado);
     const QDate data = pf::strToDate(c.data);
+    if (quantidade < 0) {
+        res.situacao = ResultadoLancamento::QuantidadeNegativa;
+        return res;
+    }
+    if (!saida && valor < 0) {
+        res.situacao = ResultadoLancamento::CustoNegativo;
+        return res;
+    }
     const QString historicoLog = QStringLiteral("Movimentou Produdo ")
                                  + (saida ? QStringLiteral("Saida Qt ") : QStringLiteral("Entrada Qt "))
                                  + c.quantidade + QStringLiteral(" ") + c.nomeMostrado;
 
     QElapsedTimer relogio;
     relogio.start();
+    bool reconectou = false;
     for (int tentativa = 1;; ++tentativa) {
         res.tentativas = tentativa;
         try {
+            if (!CodigoCabe(conn, dados.codigo)) {
+                res.situacao = ResultadoLancamento::ProdutoNaoLocalizado;
+                return res;
+            }
             pf::Transaction t(conn);
-            // A retried entry takes the product row first: it goes ahead of the other desktop's
-            // next posting, which takes the row only at its end.
-            if (!saida && tentativa > 1)
-                pf::execSql(conn, QStringLiteral("update produtos set medio = medio where codigo = ?"), {dados.codigo});
+            // A checked exit takes the product row before it reads the stock, so that two desktops
+            // cannot both pass the check against the same stock. A retried entry takes it first
+            // too: it goes ahead of the other desktop's next posting, which takes the row at its end.
+            const bool verificaSaida = saida && scl1(conn) == 1;
+            if (verificaSaida || (!saida && tentativa > 1))
+                travaProduto(conn, dados.codigo);
             Produto p;
             if (!leProduto(conn, dados.codigo, p)) {
                 res.situacao = ResultadoLancamento::ProdutoNaoLocalizado;
                 return res;
             }
-            if (saida) {
+            if (verificaSaida) {
                 const double estoque = EstoqueProduto(conn, dados.codigo);
-                if (scl1(conn) == 1 && estoque - pf::strToFloat(dados.quantidade) < 0) {
+                if (EmMilesimos(estoque) - EmMilesimos(pf::strToFloat(dados.quantidade)) < 0) {
                     res.situacao = ResultadoLancamento::SaidaRecusada;
                     return res;
                 }
@@ -184,7 +231,7 @@ ResultadoLancamento Lancamento(pf::Connection& conn, const DadosLancamento& dado
                          saida ? centroCusto : 0, valor, cliente, saida ? 0 : fornecedor});
 
             res.avisoMinimo.clear();
-            if (saida && p.minimo > 0 && mostrado - quantidade < p.minimo)
+            if (saida && p.minimo > 0 && EmMilesimos(mostrado) - EmMilesimos(quantidade) < EmMilesimos(p.minimo))
                 res.avisoMinimo = MensagemEstoqueMinimo(p.minimo, mostrado - quantidade);
 
             if (!saida) {
@@ -204,6 +251,14 @@ ResultadoLancamento Lancamento(pf::Connection& conn, const DadosLancamento& dado
             res.situacao = ResultadoLancamento::Lancado;
             return res;
         } catch (const pf::DbError& e) {
+            if (ErroDeConexao(e.text()) && !reconectou) {
+                // The server went away (restarted, or the link broke): nothing was committed.
+                // Connect once more and post again; a second failure is shown.
+                reconectou = true;
+                conn.close();
+                conn.reopen();
+                continue;
+            }
             if (!ConflitoDeAtualizacao(e.text()) || tentativa >= maxTentativas
                 || relogio.elapsed() > limiteRetentativasMs)
                 throw;

@@ -26,7 +26,7 @@ struct DadosLancamento {
 DadosLancamento CorrigeCampos(const DadosLancamento& d);
 
 struct ResultadoLancamento {
-    enum Situacao { Lancado, ProdutoNaoLocalizado, SaidaRecusada };
+    enum Situacao { Lancado, ProdutoNaoLocalizado, SaidaRecusada, QuantidadeNegativa, CustoNegativo };
     Situacao situacao = Lancado;
     DadosLancamento campos;   // the fixed fields (CorrigeCampos)
     QString avisoMinimo;      // the minimum-stock warning to show, or empty
@@ -34,13 +34,19 @@ struct ResultadoLancamento {
     int tentativas = 0;       // transactions started (more than 1 after update conflicts)
 };
 
+// True for the client library's errors of a broken link to the server.
+bool ErroDeConexao(const QString& mensagem);
+
 // True for Firebird's update conflict and deadlock errors, after which a posting is retried.
 bool ConflitoDeAtualizacao(const QString& mensagem);
 
 // Posts one single-product entry or exit in one transaction on conn: the log row, the ESTFIC
 // row, for an entry MEDIO (from the stock and MEDIO read in the transaction) and CUSTO, and
 // for movement code "1" the supplier link. Retried on an update conflict (for up to 10 seconds).
-// Nothing is written for a product that is not registered or an exit refused by SCL1 = 1.
+// Nothing is written for a product that is not registered (or a code longer than the column),
+// an exit refused by SCL1 = 1 (the product row is taken before the stock is read, so the check
+// holds against other desktops), a negative quantity, or a negative cost of an entry.
+// On a broken link to the server the connection is opened again once and the posting retried.
 // Throws pf::DbError with the database's message (nothing written), and pf::EConvertError
 // when SCL1 is 1 and the quantity of an exit does not read as a number.
 ResultadoLancamento Lancamento(pf::Connection& conn, const DadosLancamento& dados);
@@ -48,3 +54,5 @@ ResultadoLancamento Lancamento(pf::Connection& conn, const DadosLancamento& dado
 // The texts of the refusal and of the minimum-stock warning.
 QString MensagemSaidaRecusada();
 QString MensagemEstoqueMinimo(double minimo, double estoqueFinal);
+QString MensagemQuantidadeNegativa();
+QString MensagemCustoNegativo();

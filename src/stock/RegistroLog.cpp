@@ -1,5 +1,5 @@
 #include "stock/RegistroLog.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 

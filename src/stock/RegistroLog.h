@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,5 +1,5 @@
 #include "stock/SchemaPass.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 
 void AdicionaColunasFaltantes(pf::Connection& conn)
 {

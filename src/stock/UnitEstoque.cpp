@@ -1,6 +1,9 @@
 #include "stock/UnitEstoque.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 #include "platform/system/Clock.h"
+#include "stock/ComandosProduto.h"
+
+#include <cmath>
 
 namespace {
 
@@ -24,10 +27,27 @@ SaldoEstoque ler(pf::Connection& conn, const QString& sql, const QVariantList& v
 
 }
 
+qint64 EmMilesimos(double v)
+{
+    return std::isfinite(v) ? std::llround(v * 1000.0) : 0;
+}
+
+double TresDecimaisSaldo(double v)
+{
+    return std::isfinite(v) ? double(EmMilesimos(v)) / 1000.0 : v;
+}
+
+bool CodigoCabe(pf::Connection& conn, const QString& codigo)
+{
+    return codigo.size() <= LarguraCodigo(conn);
+}
+
 // "data + 0" keeps the optimizer off the DATA index, which would read every movement
 // in the period; the product's code index then reads only its own rows.
 SaldoEstoque SomaEstoque(pf::Connection& conn, const QString& codigo, const QDate& ate)
 {
+    if (!CodigoCabe(conn, codigo))
+        return {};
     return ler(conn,
                QStringLiteral("Select sum(saida) as tsai, sum(entrada) as tent from estfic where codigo = ?"
                               " and ( data + 0 between cast(? as date) and cast(? as date))"),
@@ -46,6 +66,8 @@ double EstoqueProduto(pf::Connection& conn, const QString& codigo)
 
 double EstoqueLote(pf::Connection& conn, const QString& codigo, const QString& lote, const QDate& ate)
 {
+    if (!CodigoCabe(conn, codigo) || lote.size() > 9)
+        return 0.0;
     return ler(conn,
                QStringLiteral("Select sum(saida) as tsai, sum(entrada) as tent from estfic where codigo = ?"
                               "and  sdata = ? and ( data + 0 between cast(? as date) and cast(? as date))"),

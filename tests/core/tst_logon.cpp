@@ -86,7 +86,7 @@ void TstLogon::logRowCuts()
 void TstLogon::twoServerConnectionsDrawDistinctIds()
 {
     ts::Env env(true, false);
-    const ts::ServerDatabase server = ts::makeServerDatabase();
+    TS_SERVER_DATABASE(server);
     // Each thread has its own connection; Qt SQL connections stay in the thread that made them.
     auto draw = [&](const QString& name) {
         QList<int> ids;

@@ -114,7 +114,7 @@ void TstStart::unreachableServerNoLocalFile()
 void TstStart::loopbackServerIsRemote()
 {
     ts::Env env(true, false);
-    const ts::ServerDatabase server = ts::makeServerDatabase();
+    TS_SERVER_DATABASE(server);
     // The server reaches the same path as this desktop's settings folder.
     qputenv("ESTOQUE_HOME", server.dir->path().toLocal8Bit());
     QVERIFY(pf::writeLines(server.dir->path() + "/SetupRede.Ini", {ts::serverAddress()}));

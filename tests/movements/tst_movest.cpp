@@ -41,6 +41,13 @@ private slots:
     void enterChain();
     void dontConfirmClears();
     void emptyDatePostsToday();
+    void exitOfTheStockWithDecimals();
+    void negativeRefusedAtConfirm_data();
+    void negativeRefusedAtConfirm();
+    void codeLongerThanColumn();
+    void postsAfterLostConnection();
+    void opensInTheProductField();
+    void wideCostCentreListSqueezesNothing();
 };
 
 namespace {
@@ -700,6 +707,175 @@ void TstMovEst::emptyDatePostsToday()
     TS_VERIFY_DOOR(env);
     QCOMPARE(f->MaskEdit1->text(), QString("15/06/26"));
     QCOMPARE(ts::scalar("SELECT DATA FROM ESTFIC").toDate(), QDate(2026, 6, 15));
+}
+
+void TstMovEst::exitOfTheStockWithDecimals()
+{
+    ts::Env env;
+    cadastros();
+    ts::exec("UPDATE EMPRESA SET SCL1 = 1");
+    produto("000012", nome40, 2, 2);
+    movimento("000012", 10.1, 0);
+    movimento("000012", 0, 9.8);
+    auto f = abre(env);
+    saida(*f, "12", "0,3");
+    QCOMPARE(f->Label13->text(), QString("0,3"));
+    confirma(*f);
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(count("ESTFIC"), 3);
+    QCOMPARE(ts::scalar("SELECT SUM(ENTRADA) - SUM(SAIDA) FROM ESTFIC").toDouble(), 0.0);
+    QCOMPARE(f->Edit1->text(), QString());
+}
+
+void TstMovEst::negativeRefusedAtConfirm_data()
+{
+    QTest::addColumn<QString>("q");
+    QTest::addColumn<QString>("c");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("quantity -5") << "-5" << "100" << "Quantidade negativa nao e aceita" << "Edit3";
+    QTest::newRow("cost -3") << "5" << "-3" << "Custo negativo nao e aceito" << "Edit4";
+}
+
+void TstMovEst::negativeRefusedAtConfirm()
+{
+    QFETCH(QString, q);
+    QFETCH(QString, c);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    ts::Env env;
+    cadastros();
+    ts::exec("UPDATE EMPRESA SET SCL1 = 1");
+    produto("000012", nome40, 2, 2);
+    movimento("000012", 8.25, 0);
+    auto f = abre(env);
+    entrada(*f, "12", q, c);
+    env.door().expectMessage(message);
+    confirma(*f);
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(count("ESTFIC"), 1);
+    QCOMPARE(count("LOGS"), 0);
+    QCOMPARE(ts::scalar("SELECT MEDIO FROM PRODUTOS").toDouble(), 2.0);
+    QCOMPARE(ts::scalar("SELECT CUSTO FROM PRODUTOS").toDouble(), 2.0);
+    QCOMPARE(f->Edit1->text(), QString("000012"));
+    QCOMPARE(f->Edit3->text(), q);
+    QCOMPARE(f->Edit4->text(), c);
+    QCOMPARE(f->Edit2->text(), QString("NF 10"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    // An exit of -5 does not raise the stock either.
+    saida(*f, "12", "-5");
+    env.door().expectMessage("Quantidade negativa nao e aceita");
+    confirma(*f);
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(count("ESTFIC"), 1);
+}
+
+void TstMovEst::codeLongerThanColumn()
+{
+    ts::Env env;
+    cadastros();
+    produto("000012", nome40, 2, 2);
+    auto f = abre(env);
+    const QString naoLocalizado = "        Produto Nao Localizado          ";
+    env.door().expectMessage(naoLocalizado);
+    produtoNaJanela(*f, "ABCDEFGHIJKLMNO");
+    TS_VERIFY_DOOR(env);
+    QVERIFY(f->Edit1->hasFocus());
+    QCOMPARE(f->Edit1->text(), QString("ABCDEFGHIJKLMNO"));
+    QCOMPARE(f->Label13->text(), QString("0.0"));
+    // Leaving the batch sums the batch of no product; "Confirme" finds no product.
+    env.door().expectMessage(naoLocalizado);   // the product field is left again
+    digita(f->Edit8, "L1", f->MaskEdit1);
+    QCOMPARE(f->Label20->text(), QString("0,0"));
+    f->MaskEdit2->setText("1");
+    f->Edit3->setText("1");
+    env.door().expectMessage(naoLocalizado);
+    ts::click(f->BitBtn1);
+    settle();
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(count("ESTFIC"), 0);
+    QCOMPARE(count("LOGS"), 0);
+}
+
+// The server drops the window's connection (as when it restarts) while the movement is typed:
+// "Confirme" connects again and posts.
+void TstMovEst::postsAfterLostConnection()
+{
+    if (ts::serverAddress().isEmpty())
+        QFAIL("no Firebird server for the network tests (./test.sh starts one and sets ESTOQUE_TEST_SERVER)");
+    ts::Env env(true, false);
+    const ts::ServerDatabase server = ts::makeServerDatabase();
+    env.conn().open(server.name);
+    cadastros();
+    produto("000012", nome40, 2, 2);
+    movimento("000012", 10, 0);
+    auto f = abre(env);
+    entrada(*f, "12", "5", "3");
+    ts::leaveTo(f->BitBtn1);
+    settle();
+    const int anexo = ts::scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toInt();
+    {
+        pf::Connection outro(QStringLiteral("outro"));
+        outro.open(server.name);
+        pf::execSql(outro, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {anexo});
+    }
+    ts::click(f->BitBtn1);
+    settle();
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(count("ESTFIC"), 2);
+    QCOMPARE(count("LOGS"), 1);
+    QCOMPARE(ts::scalar("SELECT SUM(ENTRADA) FROM ESTFIC").toDouble(), 15.0);
+    QVERIFY(ts::scalar("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toInt() != anexo);
+    QCOMPARE(f->Edit1->text(), QString());
+}
+
+void TstMovEst::opensInTheProductField()
+{
+    ts::Env env;
+    cadastros();
+    produto("000012", nome40, 2, 2);
+    auto f = abre(env);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->Edit1));
+    // A code typed at once, then Enter: the product is looked up and the chain goes on.
+    QTest::keyClicks(QApplication::focusWidget(), "12");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    QCOMPARE(f->Edit1->text(), QString("000012"));
+    QCOMPARE(f->Label2->text(), nome40);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->Edit8));
+    TS_VERIFY_DOOR(env);
+}
+
+void TstMovEst::wideCostCentreListSqueezesNothing()
+{
+    ts::Env env;
+    cadastros();
+    produto("000012", nome40, 2, 2);
+    auto f = abre(env);
+    saida(*f, "12", "1");
+    const QSize janela = f->size();
+    const QList<QWidget*> campos{f->Edit1, f->Edit8, f->MaskEdit1, f->Edit3, f->Edit7, f->Edit5};
+    QList<int> larguras;
+    for (QWidget* w : campos)
+        larguras << w->width();
+    ts::leaveTo(f->ComboBox1);
+    settle();
+    QCOMPARE(f->ComboBox1->width(), 240);
+    for (int i = 0; i < campos.size(); ++i)
+        QVERIFY2(campos[i]->width() == larguras[i], qPrintable(campos[i]->objectName()));
+    QCOMPARE(f->size(), janela);
+    // The list lies over the cost centre's name, to the right of the code field.
+    QVERIFY(f->ComboBox1->geometry().left() > f->Edit7->geometry().right());
+    QCOMPARE(f->ComboBox1->geometry().center().y(), f->Edit7->geometry().center().y());
+    f->ComboBox1->setCurrentIndex(1);
+    ts::leaveTo(f->Edit7);
+    settle();
+    QCOMPARE(f->ComboBox1->width(), 31);
+    QCOMPARE(f->size(), janela);
+    for (int i = 0; i < campos.size(); ++i)
+        QVERIFY2(campos[i]->width() == larguras[i], qPrintable(campos[i]->objectName()));
+    QCOMPARE(f->Edit7->text(), QString("3"));
+    TS_VERIFY_DOOR(env);
 }
 
 QTEST_MAIN(TstMovEst)

@@ -15,6 +15,8 @@ class TstControls : public QObject {
 private slots:
     void editTypesIntoFieldAndPosts();
     void gridFollowsAndMovesCursor();
+    void gridKeepsRowWhenPostFails_data();
+    void gridKeepsRowWhenPostFails();
     void navigatorDeleteAsksFirst();
     void formHelpers();
 };
@@ -67,6 +69,71 @@ void TstControls::gridFollowsAndMovesCursor()
     grid.selectRow(0);
     QCOMPARE(t.recNo(), 1);
     QCOMPARE(t.fieldByName("GENERO").asString(), QString("CC1"));
+}
+
+void TstControls::gridKeepsRowWhenPostFails_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("click on another row") << true;
+    QTest::newRow("arrow key") << false;
+}
+
+// Leaving an edited row posts it; a post the database refuses shows its message once and the
+// grid and dataset stay on the edited row, still in edit state.
+void TstControls::gridKeepsRowWhenPostFails()
+{
+    QFETCH(bool, byMouse);
+    ts::Env env;
+    for (int i = 1; i <= 3; ++i)
+        ts::exec("INSERT INTO GENERO (ID, CODIGO, GENERO) VALUES (?, ?, ?)", {i, i, QString("CC%1").arg(i)});
+    ts::exec("CREATE EXCEPTION E_RECUSA 'Alteracao recusada'");
+    ts::exec("CREATE TRIGGER T_RECUSA FOR GENERO BEFORE UPDATE AS BEGIN "
+             "IF (NEW.GENERO = 'RECUSADO') THEN EXCEPTION E_RECUSA; END");
+    Table t("GENERO");
+    t.setOrderBy("CODIGO");
+    t.open();
+    // The database's own text for the refused update.
+    QString refused;
+    t.edit();
+    t.fieldByName("GENERO").setAsString("RECUSADO");
+    try {
+        t.post();
+    } catch (const DbError& e) {
+        refused = e.text();
+    }
+    t.cancel();
+    QVERIFY(refused.contains("Alteracao recusada"));
+
+    DataSource src(&t);
+    DBGrid grid;
+    grid.bind(&src, {{"CODIGO", "Código", 50}, {"GENERO", "Nome", 100}});
+    ts::showAndActivate(&grid);
+    grid.setFocus();
+    QCOMPARE(grid.currentIndex().row(), 0);
+    t.edit();
+    t.fieldByName("GENERO").setAsString("RECUSADO");
+    env.door().expectMessage(refused);
+    if (byMouse)
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                          grid.visualRect(grid.model()->index(2, 1)).center());
+    else
+        QTest::keyClick(&grid, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    QCOMPARE(env.door().messages.size(), 1);
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(grid.currentIndex().row(), 0);
+    QCOMPARE(grid.selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(grid.selectionModel()->selectedRows().first().row(), 0);
+    QCOMPARE(t.recNo(), 1);
+    QCOMPARE(t.state(), DataSet::State::Edit);
+    QCOMPARE(t.fieldByName("GENERO").asString(), QString("RECUSADO"));
+    QCOMPARE(ts::scalar("SELECT GENERO FROM GENERO WHERE ID = 1").toString(), QString("CC1"));
+
+    // Once the edit is dropped, the grid moves the cursor again.
+    t.cancel();
+    grid.selectRow(2);
+    QCOMPARE(t.recNo(), 3);
+    QCOMPARE(env.door().messages.size(), 1);
 }
 
 void TstControls::navigatorDeleteAsksFirst()

@@ -1,5 +1,5 @@
 #include "support/TestSupport.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 #include "platform/system/Formats.h"
 #include "platform/report/Report.h"
 
@@ -14,6 +14,9 @@ private slots:
     void keylessRowIsWrittenByOriginalValues();
     void queryLeavesNoOpenTransaction();
     void transactionRollbackLeavesNoRow();
+    void rowGoneBeforeWriteRaises_data();
+    void rowGoneBeforeWriteRaises();
+    void failedInnerTransactionFailsOuterCommit();
     void fieldRefusesTextThatDoesNotParse_data();
     void fieldRefusesTextThatDoesNotParse();
     void textIsCutToColumnWidthAndAccentsRoundTrip();
@@ -85,6 +88,82 @@ void TstData::transactionRollbackLeavesNoRow()
         Transaction t;
         ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (?, ?, ?)", {8, 8, QString("Y")});
         t.commit();
+    }
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM TIPOS").toInt(), 1);
+}
+
+void TstData::rowGoneBeforeWriteRaises_data()
+{
+    QTest::addColumn<bool>("removing");
+    QTest::newRow("remove") << true;
+    QTest::newRow("update") << false;
+}
+
+// Another desktop deleted the row after this one read it: removing or updating it is an error,
+// and the dataset keeps its row.
+void TstData::rowGoneBeforeWriteRaises()
+{
+    QFETCH(bool, removing);
+    ts::Env env;
+    ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (1, 1, 'A')");
+    Table t(QStringLiteral("TIPOS"));
+    t.open();
+    {
+        Connection other(QStringLiteral("outro"));
+        other.open(env.databasePath());
+        QCOMPARE(execSql(other, QStringLiteral("DELETE FROM TIPOS WHERE ID = 1")), 1);
+        other.close();
+    }
+    QString error;
+    try {
+        if (removing) {
+            t.remove();
+        } else {
+            t.edit();
+            t.fieldByName("NOME").setAsString("B");
+            t.post();
+        }
+    } catch (const DbError& e) {
+        error = e.text();
+    }
+    QCOMPARE(error, QString("Record not found or changed by another user"));
+    QCOMPARE(t.recordCount(), 1);
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM TIPOS").toInt(), 0);
+}
+
+// An inner unit that ends by an exception dooms the outer one: its commit fails and nothing stays.
+void TstData::failedInnerTransactionFailsOuterCommit()
+{
+    ts::Env env;
+    {
+        Transaction outer;
+        ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (?, ?, ?)", {1, 1, QString("FORA")});
+        try {
+            Transaction inner;
+            ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (?, ?, ?)", {2, 2, QString("DENTRO")});
+            ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (?, ?, ?)", {2, 2, QString("REPETIDO")});
+            inner.commit();
+        } catch (const DbError&) {
+            // the caller goes on as if the inner part did not matter
+        }
+        bool failed = false;
+        try {
+            outer.commit();
+        } catch (const DbError&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+    }
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM TIPOS").toInt(), 0);
+    // The next unit starts clean; an inner unit that commits lets the outer one commit.
+    {
+        Transaction outer;
+        {
+            Transaction inner;
+            ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (?, ?, ?)", {3, 3, QString("OK")});
+            inner.commit();
+        }
+        outer.commit();
     }
     QCOMPARE(ts::scalar("SELECT COUNT(*) FROM TIPOS").toInt(), 1);
 }

@@ -486,7 +486,7 @@ void TestReport::rtfExport()
     int lineCount = 0;
     for (int p = 0; p < m.pageCount(); ++p)
         lineCount += m.lines(p).size();
-    QCOMPARE(rtf.count("\\par\n"), lineCount);
+    QCOMPARE(rtf.count("\\par\n") - rtf.count("\\brsp0 \\par\n"), lineCount);
 }
 
 void TestReport::xlsxExportHoldsFiguresAsNumbers()

@@ -60,6 +60,10 @@ private slots:
     void enterMovesAlongTheFields();
     void numberFieldRefusesText();
     void newButtonEmptiesTheCode();
+    void cloneCopiesDatesAndFiguresAsValues_data();
+    void cloneCopiesDatesAndFiguresAsValues();
+    void confirmAfterRefusedFieldDoesNothing();
+    void failedInitialStockKeepsTypedTexts();
 
 private:
     struct Janela {
@@ -1021,6 +1025,103 @@ void TstProdutos::newButtonEmptiesTheCode()
     ts::typeInto(j->Edit1, "77");
     ts::leaveTo(j->DBEdit2);
     TS_VERIFY_DOOR(env);
+}
+
+void TstProdutos::cloneCopiesDatesAndFiguresAsValues_data()
+{
+    QTest::addColumn<QDate>("validade");
+    QTest::addColumn<double>("custo");
+    QTest::addColumn<int>("forne");
+    QTest::newRow("2090") << QDate(2090, 5, 5) << 2.5 << 10;
+    QTest::newRow("1960") << QDate(1960, 1, 1) << 1234567.891234 << 7;
+    QTest::newRow("2026") << QDate(2026, 2, 28) << 0.000125 << 2147483647;
+}
+
+void TstProdutos::cloneCopiesDatesAndFiguresAsValues()
+{
+    QFETCH(QDate, validade);
+    QFETCH(double, custo);
+    QFETCH(int, forne);
+    ts::Env env;
+    env.createModules();
+    produto(1, "000012", "PARAFUSO", {{"VALIDADE", validade}, {"CUSTO", custo}, {"VALOR", custo * 3}, {"FORNECEDOR", forne}});
+    Janela j;
+    env.door().expectMessage("Produto nao Localizado, Cadastra?", QMessageBox::Yes);
+    j.codigo("20");
+    env.door().onModal("InputBox", [](QDialog& d) {
+        static_cast<QInputDialog&>(d).setTextValue("000012");
+        static_cast<QInputDialog&>(d).accept();
+    });
+    ts::click(j->BitBtn5);
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(campo("VALIDADE", "000020").toDate(), validade);
+    QCOMPARE(campo("CUSTO", "000020").toDouble(), custo);
+    QCOMPARE(campo("VALOR", "000020").toDouble(), custo * 3);
+    QCOMPARE(campo("FORNECEDOR", "000020").toInt(), forne);
+}
+
+// "Confirme" clicked while a field holds a text it refuses: the refusal once, nothing else.
+void TstProdutos::confirmAfterRefusedFieldDoesNothing()
+{
+    ts::Env env;
+    env.createModules();
+    Operador = "TOLVARO";
+    Janela j;
+    env.door().expectMessage("Produto nao Localizado, Cadastra?", QMessageBox::Yes);
+    j.codigo("5");
+    j.digita(j->DBEdit2, "ARRUELA");
+    j.ativa();
+    ts::typeInto(j->DBEdit6, "1.5");
+    env.door().expectMessage("'1.5' is not a valid floating point value");
+    QTest::mouseClick(j->BitBtn1, Qt::LeftButton);
+    QApplication::processEvents();
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(env.door().messages.size(), 2);
+    QVERIFY(env.door().modals.isEmpty());
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM LOGS").toInt(), 0);
+    QCOMPARE(j->focusWidget(), static_cast<QWidget*>(j->DBEdit6));
+    QVERIFY(campo("IPI", "000005").isNull());
+    // Put right, the same click confirms.
+    ts::typeInto(j->DBEdit6, "1,5");
+    env.door().onModal("FormEstIni", estoqueInicial("3"));
+    QTest::mouseClick(j->BitBtn1, Qt::LeftButton);
+    QApplication::processEvents();
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(env.door().modals, QStringList{"FormEstIni"});
+    QCOMPARE(campo("IPI", "000005").toDouble(), 1.5);
+    QCOMPARE(campo("ESTGERAL", "000005").toDouble(), 3.0);
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM LOGS").toInt(), 1);
+}
+
+// The initial stock fails: the texts typed into the fields, left or not, stay on screen and
+// are stored by the confirmation's own post.
+void TstProdutos::failedInitialStockKeepsTypedTexts()
+{
+    ts::Env env;
+    env.createModules();
+    falha("ESTFIC", "BEFORE INSERT");
+    Janela j;
+    env.door().expectMessage("Produto nao Localizado, Cadastra?", QMessageBox::Yes);
+    j.codigo("5");
+    j.digita(j->DBEdit2, "ARRUELA");
+    j.ativa();
+    ts::typeInto(j->DBEdit11, "5");
+    ts::typeInto(j->DBEdit5, "50");
+    ts::typeInto(j->DBEdit12, "1700");   // still in the field
+    env.door().onModal("FormEstIni", estoqueInicial("5"));
+    env.door().onModal("FormEstIni", estoqueInicial("5"));
+    ts::click(j->BitBtn1);
+    env.door().messages.removeFirst();   // the creation question
+    QCOMPARE(soErrosDoBanco(env, 2), QString());
+    QCOMPARE(j->DBEdit11->text(), QString("5"));
+    QCOMPARE(j->DBEdit5->text(), QString("50"));
+    QCOMPARE(j->DBEdit12->text(), QString("1700"));
+    QCOMPARE(j->DBEdit2->text(), QString("ARRUELA"));
+    QCOMPARE(campo("NOME", "000005").toString(), QString("ARRUELA"));
+    QCOMPARE(campo("MINIMO", "000005").toDouble(), 5.0);
+    QCOMPARE(campo("MAXIMO", "000005").toDouble(), 50.0);
+    QCOMPARE(campo("IMPFISCAL", "000005").toString(), QString("1700"));
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM ESTFIC").toInt(), 0);
 }
 
 QTEST_MAIN(TstProdutos)

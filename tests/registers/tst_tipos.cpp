@@ -253,6 +253,8 @@ void TstTipos::confirmRefusesCode_data()
         QTest::newRow(qPrintable(kind + " 0")) << kind << "0" << "0";
         QTest::newRow(qPrintable(kind + " 00")) << kind << "00" << "00";
         QTest::newRow(qPrintable(kind + " 000000")) << kind << "000000" << "000000";
+        QTest::newRow(qPrintable(kind + " -3")) << kind << "-3" << "-3";
+        QTest::newRow(qPrintable(kind + " -000001")) << kind << "-000001" << "-000001";
     }
 }
 

@@ -60,6 +60,9 @@ private slots:
     void exportsOfferedFormats();
     void pdfAtLetterSize();
     void longListRepeatsHeaders();
+    void rtfKeepsThePages();
+    void xlsxHasOneHeaderBlock();
+    void textFollowsEveryGroupFooterAlike();
 
 private:
     std::unique_ptr<ts::Env> m_env;
@@ -798,6 +801,149 @@ void TstImpRap::longListRepeatsHeaders()
         QFile::remove(keep);
         QFile::copy(pdf, keep);
     }
+    TS_VERIFY_DOOR(*m_env);
+}
+
+namespace {
+
+// The fixture plus 150 products of group 20: a report of three pages.
+void listaLonga()
+{
+    for (int i = 0; i < 150; ++i) {
+        const QString codigo = QString("1%1").arg(i, 5, 10, QChar('0'));
+        ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, VALOR) VALUES (?, ?, ?, '000020', 1)",
+                 {1000 + i, codigo, "ITEM " + codigo});
+        ts::exec("INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, SDATA) VALUES (?, ?, ?, 1, 0, '0')",
+                 {1000 + i, codigo, QDate(2026, 1, 1)});
+    }
+}
+
+// Runs the report, saves it as the given file and returns the previewed pages.
+PageModel salva(ts::Env& env, const QString& arquivo)
+{
+    env.door().setSaveFileName(arquivo);
+    auto model = std::make_shared<PageModel>();
+    env.door().onModal("Preview", [model](QDialog& d) {
+        *model = qobject_cast<pf::report::Preview*>(&d)->model();
+        d.findChild<QPushButton*>("SaveButton")->click();
+        d.accept();
+    });
+    TFormImpRap w;
+    ts::click(w.BitBtn1);
+    return *model;
+}
+
+void guarda(const QString& arquivo, const char* variavel)
+{
+    const QString keep = qEnvironmentVariable(variavel);
+    if (!keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(arquivo, keep);
+    }
+}
+
+} // namespace
+
+void TstImpRap::rtfKeepsThePages()
+{
+    listaLonga();
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("posicao.rtf");
+    const PageModel m = salva(*m_env, arquivo);
+    QCOMPARE(m.pageCount(), 3);
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString rtf = QString::fromLatin1(f.readAll());
+    guarda(arquivo, "ESTOQUE_KEEP_RTF");
+    // One page break between pages, none after the last.
+    QCOMPARE(rtf.count("\\page\n"), 2);
+    QVERIFY(!rtf.trimmed().endsWith("\\page\n}"));
+    // Every paragraph carries its font size and an exact line height.
+    const QStringList paragrafos = rtf.split("\\pard").mid(1);
+    QVERIFY(paragrafos.size() > 150);
+    const QRegularExpression proprio("^\\\\plain\\\\sb\\d+\\\\sa0\\\\sl-\\d+\\\\slmult0\\\\fs\\d+");
+    for (const QString& p : paragrafos)
+        QVERIFY2(proprio.match(p).hasMatch(), qPrintable(p.left(80)));
+    // The rules under the headers and above the totals are there, as paragraph borders.
+    QVERIFY(rtf.count("\\brdrt") >= 2 * m.pageCount());
+    // Each report line is one paragraph: the detail lines of every page, in order.
+    for (int p = 0; p < m.pageCount(); ++p) {
+        const QStringList linhas = m.lines(p);
+        for (const QString& l : linhas)
+            if (l.startsWith("1000") && l.mid(6, 3) == " | ")
+                QVERIFY2(rtf.contains(" ITEM " + l.left(6) + "}"), qPrintable(l));
+    }
+    // Room left to the word processor at the bottom of the page.
+    const QRegularExpression margem("\\\\margb(\\d+)");
+    const auto mb = margem.match(rtf);
+    QVERIFY(mb.hasMatch());
+    QVERIFY(mb.captured(1).toInt() < int(20 / 25.4 * 1440));
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstImpRap::xlsxHasOneHeaderBlock()
+{
+    QVERIFY2(!QStandardPaths::findExecutable("unzip").isEmpty(), "unzip is needed to read the spreadsheet");
+    listaLonga();
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("posicao.xlsx");
+    const PageModel m = salva(*m_env, arquivo);
+    QCOMPARE(m.pageCount(), 3);
+    const QList<QList<Celula>> linhas = planilha(arquivo);
+    auto textos = [](const QList<Celula>& l) {
+        QStringList out;
+        for (const Celula& c : l)
+            out << c.texto;
+        return out;
+    };
+    QList<int> cabecalhos, titulos, itens;
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QStringList t = textos(linhas[i]);
+        if (t.value(0) == "CODIGO" && t.contains("ESTOQUE"))
+            cabecalhos << i;
+        if (t.value(0) == "Controle de Estoque - Estoque ")
+            titulos << i;
+        if (t.value(0).startsWith("100") && t.value(0).size() == 6)
+            itens << i;
+    }
+    QCOMPARE(titulos.size(), 1);
+    QCOMPARE(cabecalhos.size(), 1);
+    QVERIFY(titulos[0] < cabecalhos[0]);
+    // The 150 items of one group stand in consecutive rows, their figures numbers.
+    QCOMPARE(itens.size(), 150);
+    QCOMPARE(itens.last() - itens.first(), 149);
+    for (int i : itens) {
+        int numeros = 0;
+        for (const Celula& c : linhas[i])
+            numeros += c.numero ? 1 : 0;
+        QCOMPARE(numeros, 3);
+    }
+    // No page number of a page footer or header block in the data.
+    for (const QList<Celula>& l : linhas)
+        QVERIFY(!textos(l).contains("Pagina") || &l == &linhas[titulos[0] + 1] || textos(l).contains("EMPRESA"));
+    int empresas = 0;
+    for (const QList<Celula>& l : linhas)
+        empresas += textos(l).contains("EMPRESA") ? 1 : 0;
+    QCOMPARE(empresas, 1);
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstImpRap::textFollowsEveryGroupFooterAlike()
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("posicao.txt");
+    salva(*m_env, arquivo);
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split("\r\n");
+    guarda(arquivo, "ESTOQUE_KEEP_TXT");
+    QList<bool> brancaDepois;
+    for (int i = 0; i + 1 < linhas.size(); ++i)
+        if (linhas[i].trimmed().startsWith("TOTAL ") && !linhas[i].contains("GERAL"))
+            brancaDepois << linhas[i + 1].trimmed().isEmpty();
+    // The report prints no space after a group footer: neither does any line of the text.
+    QCOMPARE(brancaDepois.size(), 3);
+    QCOMPARE(brancaDepois, (QList<bool>{false, false, false}));
     TS_VERIFY_DOOR(*m_env);
 }
 

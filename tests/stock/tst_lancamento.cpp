@@ -21,6 +21,11 @@ private slots:
     void exitCheck_data();
     void exitCheck();
     void exitCheckQuantityNotANumber();
+    void exitOfTheStockWithDecimals_data();
+    void exitOfTheStockWithDecimals();
+    void negativeRefused_data();
+    void negativeRefused();
+    void codeLongerThanColumn();
     void minimumWarning_data();
     void minimumWarning();
     void numbersRoundedAsWritten_data();
@@ -31,6 +36,8 @@ private slots:
     void rejectedInsertWritesNothing();
     void twoEmbeddedConnectionsAtOnce();
     void twoServerConnectionsAtOnce();
+    void checkedExitsFromSeveralDesktops();
+    void reconnectsAfterLostConnection();
 };
 
 namespace {
@@ -270,6 +277,88 @@ void TstLancamento::exitCheckQuantityNotANumber()
     QCOMPARE(ts::scalar("SELECT HISTORICO FROM LOGS").toString(), QString("Movimentou Produdo Saida Qt 0 PARAFUSO SEXTAVADO").left(40));
 }
 
+void TstLancamento::exitOfTheStockWithDecimals_data()
+{
+    QTest::addColumn<QList<double>>("moves");   // entry, exit, entry, exit, ...
+    QTest::addColumn<QString>("q");
+    QTest::addColumn<bool>("posted");
+    QTest::newRow("10,1 - 9,8: exit of 0,3") << QList<double>{10.1, 9.8} << "0,3" << true;
+    QTest::newRow("10,1 - 9,8: exit of 0,301") << QList<double>{10.1, 9.8} << "0,301" << false;
+    QTest::newRow("0,1 + 0,2: exit of 0,3") << QList<double>{0.1, 0, 0.2, 0} << "0,3" << true;
+    QTest::newRow("1000,7 - 999,4 - 0,9: exit of 0,4") << QList<double>{1000.7, 999.4, 0, 0.9} << "0,4" << true;
+}
+
+void TstLancamento::exitOfTheStockWithDecimals()
+{
+    QFETCH(QList<double>, moves);
+    QFETCH(QString, q);
+    QFETCH(bool, posted);
+    ts::Env env;
+    ts::exec("UPDATE EMPRESA SET SCL1 = 1");
+    produto("000012", "PARAFUSO", 2, 2);
+    for (int i = 0; i + 1 < moves.size(); i += 2)
+        movimento("000012", moves[i], moves[i + 1]);
+    const int antes = count("ESTFIC");
+    const auto r = Lancamento(env.conn(), saida("000012", q, "0,3"));
+    QCOMPARE(r.situacao, posted ? ResultadoLancamento::Lancado : ResultadoLancamento::SaidaRecusada);
+    QCOMPARE(count("ESTFIC"), antes + (posted ? 1 : 0));
+    if (posted)
+        QCOMPARE(EstoqueProduto(env.conn(), "000012"), 0.0);
+}
+
+void TstLancamento::negativeRefused_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("q");
+    QTest::addColumn<QString>("c");
+    QTest::addColumn<int>("situacao");
+    QTest::newRow("entry of -5") << "1" << "-5" << "100" << int(ResultadoLancamento::QuantidadeNegativa);
+    QTest::newRow("entry of -100, SCL1 1") << "2" << "-100" << "1" << int(ResultadoLancamento::QuantidadeNegativa);
+    QTest::newRow("exit of -5") << "0" << "-5" << "2" << int(ResultadoLancamento::QuantidadeNegativa);
+    QTest::newRow("entry at cost -3") << "1" << "5" << "-3" << int(ResultadoLancamento::CustoNegativo);
+    QTest::newRow("both negative: the quantity first") << "1" << "-1" << "-3" << int(ResultadoLancamento::QuantidadeNegativa);
+}
+
+void TstLancamento::negativeRefused()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, q);
+    QFETCH(QString, c);
+    QFETCH(int, situacao);
+    ts::Env env;
+    ts::exec("UPDATE EMPRESA SET SCL1 = 1");
+    produto("000012", "PARAFUSO", 2, 2);
+    movimento("000012", 8.25, 0);
+    DadosLancamento d = code == "0" ? saida("000012", q, "8,3") : entrada("000012", q, c, "8,3");
+    d.codMovimento = code;
+    const auto r = Lancamento(env.conn(), d);
+    QCOMPARE(int(r.situacao), situacao);
+    QCOMPARE(count("ESTFIC"), 1);
+    QCOMPARE(count("LOGS"), 0);
+    QCOMPARE(campo("MEDIO", "000012"), 2.0);
+    QCOMPARE(campo("CUSTO", "000012"), 2.0);
+    QCOMPARE(EstoqueProduto(env.conn(), "000012"), 8.25);
+    QCOMPARE(MensagemQuantidadeNegativa(), QString("Quantidade negativa nao e aceita"));
+    QCOMPARE(MensagemCustoNegativo(), QString("Custo negativo nao e aceito"));
+    // Zero and texts that do not read as numbers keep their rule.
+    d.quantidade = "0";
+    d.custo = "X";
+    QCOMPARE(Lancamento(env.conn(), d).situacao, ResultadoLancamento::Lancado);
+}
+
+void TstLancamento::codeLongerThanColumn()
+{
+    ts::Env env;
+    ts::exec("UPDATE EMPRESA SET SCL1 = 1");
+    const QString longo = QStringLiteral("ABCDEFGHIJKLMNO");
+    QCOMPARE(EstoqueProduto(env.conn(), longo), 0.0);
+    QCOMPARE(EstoqueLote(env.conn(), longo, "0"), 0.0);
+    for (const DadosLancamento& d : {entrada(longo, "1", "1", "0"), saida(longo, "1", "0")})
+        QCOMPARE(Lancamento(env.conn(), d).situacao, ResultadoLancamento::ProdutoNaoLocalizado);
+    QCOMPARE(count("ESTFIC"), 0);
+    QCOMPARE(count("LOGS"), 0);
+}
+
 void TstLancamento::minimumWarning_data()
 {
     QTest::addColumn<double>("minimo");
@@ -494,12 +583,91 @@ void TstLancamento::twoEmbeddedConnectionsAtOnce()
 
 void TstLancamento::twoServerConnectionsAtOnce()
 {
+    ts::Env env(true, false);
+    TS_SERVER_DATABASE(server);
+    env.conn().open(server.name);
+    postAtOnce(server.name);
+}
+
+// Several desktops post checked exits of 1 against one product at once: none takes the
+// stock below zero, and every refused exit writes nothing.
+void TstLancamento::checkedExitsFromSeveralDesktops()
+{
     if (ts::serverAddress().isEmpty())
         QFAIL("no Firebird server for the network tests (./test.sh starts one and sets ESTOQUE_TEST_SERVER)");
     ts::Env env(true, false);
     const ts::ServerDatabase server = ts::makeServerDatabase();
     env.conn().open(server.name);
-    postAtOnce(server.name);
+    ts::exec("UPDATE EMPRESA SET SCL1 = 1");
+    ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, MEDIO, CUSTO) VALUES (1, '000077', 'ARRUELA', 1, 1)");
+    ts::exec("INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, SDATA) VALUES (900001, '000077', ?, 30, 0, '0')",
+             {QDate(2026, 6, 1)});
+    const int desktops = 4, tries = 12;
+    struct Resultado {
+        QString error;
+        int posted = 0, refused = 0;
+    } res[desktops];
+    auto run = [&](int k) {
+        try {
+            pf::Connection conn(QStringLiteral("desk%1").arg(k));
+            conn.open(server.name);
+            for (int i = 0; i < tries; ++i) {
+                DadosLancamento d = saida("000077", "1", "30");
+                d.operador = QStringLiteral("DESK%1").arg(k);
+                const auto r = Lancamento(conn, d);
+                if (r.situacao == ResultadoLancamento::Lancado)
+                    ++res[k].posted;
+                else if (r.situacao == ResultadoLancamento::SaidaRecusada)
+                    ++res[k].refused;
+                else
+                    throw pf::DbError("unexpected result");
+            }
+        } catch (const std::exception& e) {
+            res[k].error = QString::fromUtf8(e.what());
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int k = 0; k < desktops; ++k)
+        threads.emplace_back(run, k);
+    for (auto& t : threads)
+        t.join();
+    int posted = 0, refused = 0;
+    for (const auto& r : res) {
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        posted += r.posted;
+        refused += r.refused;
+    }
+    QCOMPARE(posted + refused, desktops * tries);
+    QCOMPARE(posted, 30);
+    const double stock = EstoqueProduto(env.conn(), "000077");
+    QCOMPARE(stock, 0.0);
+    QCOMPARE(ts::scalar("SELECT SUM(ENTRADA) - SUM(SAIDA) FROM ESTFIC WHERE CODIGO = '000077'").toDouble(), stock);
+    QCOMPARE(count("ESTFIC"), 1 + posted);
+    QCOMPARE(count("LOGS"), posted);
+}
+
+// The server drops the connection (as when it restarts): the posting connects again and posts.
+void TstLancamento::reconnectsAfterLostConnection()
+{
+    if (ts::serverAddress().isEmpty())
+        QFAIL("no Firebird server for the network tests (./test.sh starts one and sets ESTOQUE_TEST_SERVER)");
+    ts::Env env(true, false);
+    const ts::ServerDatabase server = ts::makeServerDatabase();
+    env.conn().open(server.name);
+    produto("000012", "PARAFUSO", 2, 2);
+    movimento("000012", 10, 0);
+    pf::Connection desk(QStringLiteral("desk"));
+    desk.open(server.name);
+    const int anexo = pf::selectValue(desk, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toInt();
+    QCOMPARE(EstoqueProduto(desk, "000012"), 10.0);
+    ts::exec("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?", {anexo});
+    QVERIFY_THROWS_EXCEPTION(pf::DbError, EstoqueProduto(desk, "000012"));
+    const auto r = Lancamento(desk, entrada("000012", "5", "3", "10"));
+    QCOMPARE(r.situacao, ResultadoLancamento::Lancado);
+    QCOMPARE(count("ESTFIC"), 2);
+    QCOMPARE(count("LOGS"), 1);
+    QCOMPARE(EstoqueProduto(env.conn(), "000012"), 15.0);
+    QVERIFY(pf::selectValue(desk, QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE")).toInt() != anexo);
 }
 
 QTEST_MAIN(TstLancamento)

@@ -187,16 +187,21 @@ QString serverAddress()
 ServerDatabase makeServerDatabase()
 {
     const QString host = serverAddress();
-    if (host.isEmpty())
-        throw std::runtime_error("no Firebird server for the network tests (ESTOQUE_TEST_SERVER is not set)");
     ServerDatabase s;
+    if (host.isEmpty()) {
+        s.error = QStringLiteral("no Firebird server for the network tests "
+                                 "(./test.sh starts one and sets ESTOQUE_TEST_SERVER)");
+        return s;
+    }
     s.dir = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/estoque-net-XXXXXX"));
     QFile::setPermissions(s.dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                                              QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
     s.path = s.dir->filePath(QStringLiteral("VESQDATA.FDB"));
-    if (!QFile::copy(templateDatabase(true), s.path))
-        throw std::runtime_error("cannot copy the template database");
+    if (!QFile::copy(templateDatabase(true), s.path)) {
+        s.error = QStringLiteral("cannot copy the template database to %1").arg(s.path);
+        return s;
+    }
     QFile::setPermissions(s.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                       QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
     s.name = host + QStringLiteral(":") + s.path;

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/dialogs/Dialogs.h"
-#include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 #include "platform/report/PageModel.h"
 
 #include <QDialog>
@@ -90,11 +90,13 @@ QString templateDatabase(bool withStartupColumns = true);
 // The loopback server for network tests: "127.0.0.1" when ./test.sh started one.
 QString serverAddress();
 // A copy of the template that the server (running as user firebird) can open; returns
-// "127.0.0.1:/path". The folder is removed with the returned object.
+// "127.0.0.1:/path". The folder is removed with the returned object. With no server, or when
+// the copy fails, error says why and name is empty: use TS_SERVER_DATABASE in a test.
 struct ServerDatabase {
     QString name;   // host:path
     QString path;
     std::shared_ptr<QTemporaryDir> dir;
+    QString error;
 };
 ServerDatabase makeServerDatabase();
 
@@ -123,5 +125,10 @@ QString pdfTool(const QString& tool, const QString& pdf);
 void keepPdf(const QString& pdf);
 
 } // namespace ts
+
+// A server database for a network test; the test fails with the reason when there is none.
+#define TS_SERVER_DATABASE(var)                                                                    \
+    const ts::ServerDatabase var = ts::makeServerDatabase();                                       \
+    QVERIFY2(var.error.isEmpty(), qPrintable(var.error))
 
 #define TS_VERIFY_DOOR(env) QVERIFY2((env).problems().isEmpty(), qPrintable((env).problems()))

@@ -1,4 +1,5 @@
 #include "platform/data/Connection.h"
+#include "platform/data/Sql.h"
 #include "platform/system/Settings.h"
 
 #include <QSqlError>
@@ -6,18 +7,6 @@
 #include <QSet>
 
 namespace pf {
-
-namespace {
-QString errorText(const QSqlError& e)
-{
-    QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
-    if (t.isEmpty())
-        t = e.driverText().trimmed();
-    return t;
-}
-}
 
 Connection::Connection(const QString& connectionName) : m_name(connectionName) {}
 
@@ -53,7 +42,7 @@ void Connection::open(const QString& databaseName)
     d.setPassword(adminPassword());
     d.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!d.open()) {
-        const QString t = errorText(d.lastError());
+        const QString t = sqlErrorText(d.lastError());
         throw DbError(t.isEmpty() ? QStringLiteral("Unable to connect") : t);
     }
 }
@@ -62,6 +51,7 @@ void Connection::close()
 {
     m_columns.clear();
     m_txDepth = 0;
+    m_txDoomed = false;
     if (QSqlDatabase::contains(m_name)) {
         QSqlDatabase d = QSqlDatabase::database(m_name, false);
         if (d.isOpen())
@@ -97,7 +87,7 @@ const QVector<ColumnInfo>& Connection::columns(const QString& table)
         "where rf.RDB$RELATION_NAME = ? order by rf.RDB$FIELD_POSITION"));
     q.addBindValue(key);
     if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+        throw DbError(sqlErrorText(q.lastError()));
     QVector<ColumnInfo> cols;
     while (q.next()) {
         ColumnInfo c;
@@ -128,8 +118,9 @@ Transaction::Transaction(Connection& c) : m_conn(c)
             m_conn.reopen();
         QSqlDatabase d = m_conn.db();
         if (!d.transaction())
-            throw DbError(errorText(d.lastError()));
+            throw DbError(sqlErrorText(d.lastError()));
         m_owner = true;
+        m_conn.m_txDoomed = false;
     }
     ++m_conn.m_txDepth;
 }
@@ -152,8 +143,13 @@ void Transaction::commit()
     --m_conn.m_txDepth;
     if (m_owner) {
         QSqlDatabase d = m_conn.db();
+        if (m_conn.m_txDoomed) {
+            m_conn.m_txDoomed = false;
+            d.rollback();
+            throw DbError(QStringLiteral("Transaction rolled back: a part of it failed"));
+        }
         if (!d.commit()) {
-            const QString t = errorText(d.lastError());
+            const QString t = sqlErrorText(d.lastError());
             d.rollback();
             throw DbError(t);
         }
@@ -167,8 +163,12 @@ void Transaction::rollback()
     m_done = true;
     if (m_conn.m_txDepth > 0)
         --m_conn.m_txDepth;
-    if (m_owner)
+    if (m_owner) {
+        m_conn.m_txDoomed = false;
         m_conn.db().rollback();
+    } else {
+        m_conn.m_txDoomed = true;
+    }
 }
 
 QString cutText(const QString& s, int n)

@@ -18,14 +18,21 @@ private:
 
 // One column of a table as the database declares it.
 struct ColumnInfo {
+    // Firebird's type codes (RDB$FIELD_TYPE) and the sub-type of a text blob.
+    enum Type : int {
+        Smallint = 7, Integer = 8, Float = 10, Date = 12, Time = 13, Char = 14, Bigint = 16,
+        DoublePrecision = 27, Timestamp = 35, Varchar = 37, Blob = 261
+    };
+    enum : int { TextBlob = 1 };
+
     QString name;
-    int type = 0;          // RDB$FIELD_TYPE
+    int type = 0;          // a Type
     int subType = 0;
     int scale = 0;         // negative for scaled numerics
     int charLength = 0;    // characters, for text columns
     bool required = false;
-    bool isText() const { return type == 14 || type == 37; }
-    bool isInteger() const { return (type == 7 || type == 8 || type == 16) && scale == 0; }
+    bool isText() const { return type == Char || type == Varchar; }
+    bool isInteger() const { return (type == Smallint || type == Integer || type == Bigint) && scale == 0; }
 };
 
 class Connection {
@@ -60,10 +67,13 @@ private:
     QString m_databaseName;
     QHash<QString, QVector<ColumnInfo>> m_columns;
     int m_txDepth = 0;
+    bool m_txDoomed = false;   // an inner unit rolled back: the outer one may not commit
 };
 
 // One explicit transaction: commit() or it rolls back when it leaves the scope.
-// Nested use joins the outer transaction.
+// Nested use joins the outer transaction. An inner one that rolls back (or leaves its scope
+// without commit(), as when an exception passes) dooms the outer one: the outer commit() then
+// rolls everything back and throws DbError, so half a unit of work is never committed.
 class Transaction {
 public:
     explicit Transaction(Connection& c = Connection::logon());

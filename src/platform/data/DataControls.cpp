@@ -1,4 +1,5 @@
 #include "platform/data/DataControls.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/system/Formats.h"
 
 #include <QFocusEvent>
@@ -105,6 +106,19 @@ void DBEdit::updateRecord()
     }
     m_loading = false;
     m_dirty = false;
+}
+
+void DBEdit::setTypedText(const QString& t)
+{
+    if (!m_src || !m_src->dataSet() || !m_src->dataSet()->isActive())
+        return;
+    DataSet* ds = m_src->dataSet();
+    m_loading = true;
+    if (ds->state() == DataSet::State::Browse)
+        ds->edit();
+    setText(t);
+    m_loading = false;
+    m_dirty = true;
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* e)
@@ -279,6 +293,10 @@ QVariant DataSourceModel::data(const QModelIndex& idx, int role) const
         const QVariant v = row[c];
         if (!v.isValid() || v.isNull())
             return QString();
+        const FieldType ft = ds->fieldDef(c).type;
+        const auto m = m_masks.constFind(ds->fieldDef(c).name.toUpper());
+        if (m != m_masks.constEnd() && (ft == FieldType::Float || ft == FieldType::Integer))
+            return pf::formatMask(*m, v.toDouble());
         switch (ds->fieldDef(c).type) {
         case FieldType::Float: {
             QLocale l = pf::locale();
@@ -297,6 +315,16 @@ QVariant DataSourceModel::data(const QModelIndex& idx, int role) const
             return int(Qt::AlignRight | Qt::AlignVCenter);
     }
     return {};
+}
+
+void DataSourceModel::setMask(const QString& field, const QString& mask)
+{
+    beginResetModel();
+    if (mask.isEmpty())
+        m_masks.remove(field.toUpper());
+    else
+        m_masks.insert(field.toUpper(), mask);
+    endResetModel();
 }
 
 QVariant DataSourceModel::headerData(int section, Qt::Orientation o, int role) const
@@ -346,12 +374,16 @@ void DBGrid::bind(DataSource* src, const QVector<GridColumn>& cols)
         DataSet* ds = m_src->dataSet();
         if (ds->recNo() == cur.row() + 1)
             return;
+        // Leaving a row posts its pending edit. When the post fails, the database's message is
+        // shown and the grid goes back to the dataset's row, which stays in edit state.
         m_syncing = true;
-        try {
-            ds->setRecNo(cur.row() + 1);
-        } catch (...) {
-        }
+        const bool moved = pf::dialogs::guarded([&] { ds->setRecNo(cur.row() + 1); });
         m_syncing = false;
+        if (!moved) {
+            syncFromDataSet();
+            // A mouse press selects the clicked row after this signal: select the dataset's again.
+            QMetaObject::invokeMethod(this, [this] { syncFromDataSet(); }, Qt::QueuedConnection);
+        }
     });
     syncFromDataSet();
 }

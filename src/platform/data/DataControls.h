@@ -2,6 +2,7 @@
 #include "platform/data/DataSet.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +40,9 @@ public:
     void bind(DataSource* src, const QString& field);
     QString dataField() const { return m_field; }
     void updateRecord();   // writes the typed text to the field
+    bool isDirty() const { return m_dirty; }
+    // Puts text back as typed and not yet written (the dataset goes to edit state).
+    void setTypedText(const QString& t);
 protected:
     void focusOutEvent(QFocusEvent* e) override;
 private:
@@ -107,9 +111,12 @@ public:
     QVariant data(const QModelIndex& idx, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     void reset() { beginResetModel(); endResetModel(); }
+    // Numbers of this field shown by a mask ("0.00"); an empty mask: the field's own text.
+    void setMask(const QString& field, const QString& mask);
 private:
     QPointer<DataSource> m_src;
     QVector<GridColumn> m_cols;
+    QHash<QString, QString> m_masks;   // upper-case field name -> mask
 };
 
 // A read-only grid over a data source; its current row follows the dataset's cursor and moves it.

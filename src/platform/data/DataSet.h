@@ -1,7 +1,6 @@
 #pragma once
-#include "platform/data/Connection.h"
+#include "platform/data/Field.h"
 
-#include <QDate>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -11,62 +10,9 @@
 
 namespace pf {
 
-enum class FieldType { String, Integer, Float, Date, DateTime, Blob };
-
-struct FieldDef {
-    QString name;
-    FieldType type = FieldType::String;
-    int size = 0;            // characters, for text
-    bool required = false;
-    bool inTable = false;    // a column of the dataset's update table
-};
-
-class DataSet;
-
 struct LocateOptions {
     bool caseInsensitive = false;
     bool partialKey = false;
-};
-
-// A handle on one field of a dataset's current record.
-class Field {
-public:
-    Field(DataSet* ds, int index) : m_ds(ds), m_index(index) {}
-    const FieldDef& def() const;
-    QString name() const { return def().name; }
-    int size() const { return def().size; }
-
-    QVariant value() const;
-    bool isNull() const;
-    QString asString() const;      // numbers and dates in the regional short forms
-    int asInteger() const;
-    double asFloat() const;
-    QDate asDate() const;
-
-    // Setters need the dataset in edit or insert state. Text is cut to the width;
-    // text for a number or date field must parse, else EConvertError and nothing changes;
-    // integer fields round halves to even.
-    void setValue(const QVariant& v);
-    void setAsString(const QString& s);
-    void setAsInteger(int v);
-    void setAsFloat(double v);
-    void setAsDate(const QDate& d);
-    void clear();
-
-private:
-    DataSet* m_ds;
-    int m_index;
-};
-
-// A row as seen by filters and sorts.
-class Record {
-public:
-    Record(const DataSet* ds, const QVector<QVariant>* values) : m_ds(ds), m_values(values) {}
-    QVariant value(const QString& field) const;
-    QString asString(const QString& field) const;
-private:
-    const DataSet* m_ds;
-    const QVector<QVariant>* m_values;
 };
 
 // The cursor over rows that windows think in. Rows live in memory; subclasses fetch and store them.
@@ -180,72 +126,6 @@ private:
     bool m_sortDescending = false;
 };
 
-// Parameter list bound by name (":NAME") or position ("?").
-struct Param {
-    QString name;
-    QVariant value;
-};
-
-// SQL with bound, typed parameters. open() fetches every row and finishes the statement.
-class Query : public DataSet {
-    Q_OBJECT
-public:
-    explicit Query(Connection& c = Connection::logon(), QObject* parent = nullptr);
-
-    Connection& connection() const { return *m_conn; }
-    void setConnection(Connection& c) { m_conn = &c; }
-    void setSql(const QString& sql);
-    QString sql() const { return m_sql; }
-    void clearParams() { m_params.clear(); }
-    // Binds :name, or the next "?" when name is empty.
-    void bind(const QString& name, const QVariant& value);
-    void addBind(const QVariant& value) { bind(QString(), value); }
-    int execSql();   // returns the number of affected rows
-
-    // An editable query writes its posted rows to this table, by the key (usually ID),
-    // or by the original values when the key is empty.
-    void setUpdateTable(const QString& table, const QString& key = QStringLiteral("ID"));
-    QString updateTable() const { return m_table; }
-
-    // Cached updates: posts stay in memory until applyUpdates().
-    void setCachedUpdates(bool on) { m_cached = on; }
-    bool cachedUpdates() const { return m_cached; }
-    bool updatesPending() const;
-    void applyUpdates();   // one transaction; throws DbError
-    void commitUpdates();
-    void cancelUpdates();
-
-protected:
-    QVector<QVector<QVariant>> fetch() override;
-    void storeRow(Row& row, bool inserted) override;
-    void storeDelete(const Row& row) override;
-    void writeRow(Row& row, bool inserted);
-    class QSqlQuery run(bool forwardOnly);
-    void deleteRow(const Row& row);
-    QString whereOriginal(const Row& row, QVariantList& vals) const;
-
-    Connection* m_conn;
-    QString m_sql;
-    QVector<Param> m_params;
-    QString m_table;
-    QString m_key;
-    bool m_cached = false;
-};
-
-// A whole table, optionally ordered; every post and delete reaches the database at once.
-class Table : public Query {
-    Q_OBJECT
-public:
-    explicit Table(const QString& table, Connection& c = Connection::logon(), QObject* parent = nullptr);
-    void setOrderBy(const QString& columns);   // fixed column names from the code
-    QString tableName() const { return m_tableName; }
-protected:
-    QVector<QVector<QVariant>> fetch() override;
-private:
-    QString m_tableName;
-    QString m_order;
-};
-
 // An in-memory work table with declared fields.
 class MemTable : public DataSet {
     Q_OBJECT
@@ -259,11 +139,7 @@ protected:
     void onClosed() override { m_rows.clear(); }
 };
 
-// Runs one statement with positional values; for writes inside a Transaction. Throws DbError.
-int execSql(Connection& c, const QString& sql, const QVariantList& values = {});
-// First column of the first row, or an invalid QVariant when there is no row.
-QVariant selectValue(Connection& c, const QString& sql, const QVariantList& values = {});
-// All rows of a select.
-QVector<QVector<QVariant>> selectRows(Connection& c, const QString& sql, const QVariantList& values = {});
-
 } // namespace pf
+
+// The query and the SQL helpers come with the cursor: every unit that works on datasets uses them.
+#include "platform/data/Query.h"

@@ -1,4 +1,6 @@
 #include "platform/dialogs/Dialogs.h"
+#include "platform/data/Connection.h"
+#include "platform/system/Formats.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -57,6 +59,23 @@ QString saveFileName(QWidget* parent, const QString& caption, const QString& dir
 }
 
 void endProgram(int code) { door().endProgram(code); }
+
+bool guarded(const std::function<void()>& fn, const std::function<void()>& onFailure)
+{
+    QString erro;
+    try {
+        fn();
+        return true;
+    } catch (const DbError& e) {
+        erro = e.text();
+    } catch (const EConvertError& e) {
+        erro = e.text();
+    }
+    if (onFailure)
+        onFailure();
+    showError(erro);
+    return false;
+}
 
 int ProgramDoor::showModal(QDialog& d) { return d.exec(); }
 

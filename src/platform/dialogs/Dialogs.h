@@ -1,6 +1,7 @@
 #pragma once
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QDialog;
@@ -45,6 +46,11 @@ QString openFileName(QWidget* parent, const QString& caption, const QString& dir
 QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                      QString* selectedFilter = nullptr);
 void endProgram(int code = 0);
+
+// The one error guard: runs fn; a pf::DbError or pf::EConvertError it throws runs onFailure
+// (before the message, so a window can cancel its edit first), is shown with showError and gives
+// false. Any other exception passes through.
+bool guarded(const std::function<void()>& fn, const std::function<void()>& onFailure = {});
 
 // The real door: exec(), QMessageBox, QFileDialog, and the end of the process.
 class ProgramDoor : public Door {

@@ -2,9 +2,16 @@
 
 #include <zint.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace pf::report {
+
+Code39Size code39FontSize(double points)
+{
+    const double em = std::max(0.0, points) * 25.4 / 72;
+    return Code39Size{em / 39, em * 0.8};
+}
 
 Code39Bars code39Bars(const QString& text)
 {

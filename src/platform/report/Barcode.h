@@ -17,4 +17,13 @@ struct Code39Bars {
 // A text of "*CODE*" loses its "*" first; blanks at the ends are removed.
 Code39Bars code39Bars(const QString& text);
 
+// The bars a Code 39 bar-code font draws at a point size, in millimetres: the narrow bar is a
+// 39th of the em (a character with its gap, 13 modules, takes a third of the em) and the bars
+// stand 0.8 em high.
+struct Code39Size {
+    double moduleMm = 0;
+    double heightMm = 0;
+};
+Code39Size code39FontSize(double points);
+
 } // namespace pf::report

@@ -105,9 +105,14 @@ QString toText(const PageModel& model)
     for (int p = 0; p < model.pageCount(); ++p) {
         QStringList rows;
         int lastRow = -1;
+        double lastTop = 0;
         for (const auto& line : model.textLines(p)) {
             const double top = line.first()->rect.top() - model.marginsMm.top();
-            const int row = std::max(lastRow + 1, int(std::lround(std::max(0.0, top) / kTextRowMm)));
+            // Rows follow from the distance to the line above, so that bands of one height
+            // always take the same rows wherever they fall on the page.
+            const int row = lastRow < 0 ? int(std::lround(std::max(0.0, top) / kTextRowMm))
+                                        : lastRow + std::max(1, int(std::lround((top - lastTop) / kTextRowMm)));
+            lastTop = top;
             while (rows.size() < row)
                 rows.append(QString());
             QString text;
@@ -171,6 +176,10 @@ int twips(double mm)
     return int(std::lround(mm / 25.4 * 1440));
 }
 
+constexpr double kRtfSlackMm = 6;       // taken from the bottom margin
+constexpr double kRtfMinBottomMm = 2;
+constexpr double kRtfRuleMm = 0.4;      // height of a rule's own paragraph
+
 } // namespace
 
 QByteArray toRtf(const PageModel& model)
@@ -190,27 +199,60 @@ QByteArray toRtf(const PageModel& model)
     }
     out += "}\n";
     const QSizeF size = model.pageSizeMm;
+    // The word processor's own line metrics differ a little from ours: the bottom margin gives
+    // it that slack, so that no row of a full page spills past the page break.
+    const double bottom = std::max(kRtfMinBottomMm, model.marginsMm.bottom() - kRtfSlackMm);
     out += "\\paperw" + QByteArray::number(twips(size.width())) + "\\paperh" + QByteArray::number(twips(size.height()));
     if (size.width() > size.height())
         out += "\\landscape";
     out += "\\margl" + QByteArray::number(twips(model.marginsMm.left())) + "\\margr" +
            QByteArray::number(twips(model.marginsMm.right())) + "\\margt" +
-           QByteArray::number(twips(model.marginsMm.top())) + "\\margb" +
-           QByteArray::number(twips(model.marginsMm.bottom())) + "\n";
+           QByteArray::number(twips(model.marginsMm.top())) + "\\margb" + QByteArray::number(twips(bottom)) + "\n";
 
+    const double textWidth = size.width() - model.marginsMm.left() - model.marginsMm.right();
     for (int p = 0; p < model.pageCount(); ++p) {
-        if (p > 0)
-            out += "\\page\n";
+        // Text lines and horizontal rules, top to bottom.
+        struct Row {
+            double top;
+            QList<const PageItem*> texts;
+            const PageItem* rule = nullptr;
+        };
+        QList<Row> rows;
+        for (const auto& line : model.textLines(p))
+            rows.append({line.first()->rect.top(), line, nullptr});
+        for (const PageItem& it : model.pages[p].items)
+            if (it.kind == PageItem::Kind::Line && std::abs(it.line.y1() - it.line.y2()) < 0.01)
+                rows.append({it.line.y1(), {}, &it});
+        std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.top < b.top; });
+
         double prevBottom = model.marginsMm.top();
-        for (auto line : model.textLines(p)) {
+        for (Row& r : rows) {
+            const int before = std::max(0, twips(r.top - prevBottom));
+            if (r.rule) {
+                const double x1 = std::min(r.rule->line.x1(), r.rule->line.x2()) - model.marginsMm.left();
+                const double x2 = std::max(r.rule->line.x1(), r.rule->line.x2()) - model.marginsMm.left();
+                out += "\\pard\\plain\\sb" + QByteArray::number(before) + "\\sa0\\sl-" +
+                       QByteArray::number(twips(kRtfRuleMm)) + "\\slmult0\\fs2\\li" +
+                       QByteArray::number(std::max(0, twips(x1))) + "\\ri" +
+                       QByteArray::number(std::max(0, twips(textWidth - x2))) + "\\brdrt\\brdrs\\brdrw" +
+                       QByteArray::number(std::clamp(twips(r.rule->penMm), 1, 75)) + "\\brsp0 \\par\n";
+                prevBottom = std::max(prevBottom, r.top + kRtfRuleMm);
+                continue;
+            }
+            auto& line = r.texts;
             std::stable_sort(line.begin(), line.end(),
                              [](const PageItem* a, const PageItem* b) { return anchorX(*a) < anchorX(*b); });
-            const double top = line.first()->rect.top();
             double height = 0;
-            for (const PageItem* it : line)
+            double points = 0;
+            for (const PageItem* it : line) {
                 height = std::max(height, it->rect.height());
-            out += "\\pard\\plain\\sb" + QByteArray::number(std::max(0, twips(top - prevBottom))) + "\\sa0";
-            // Tab stops, ascending.
+                points = std::max(points, it->font.points);
+            }
+            // The paragraph itself carries the size and an exact height: its tabs and its mark
+            // would otherwise take the default 12 pt.
+            out += "\\pard\\plain\\sb" + QByteArray::number(before) + "\\sa0\\sl-" +
+                   QByteArray::number(std::max(1, twips(height))) + "\\slmult0\\fs" +
+                   QByteArray::number(int(std::lround(points * 2)));
             QByteArray runs;
             int lastStop = 0;
             for (const PageItem* it : line) {
@@ -235,8 +277,10 @@ QByteArray toRtf(const PageModel& model)
                 runs += ' ' + rtfEscape(it->text) + '}';
             }
             out += ' ' + runs + "\\par\n";
-            prevBottom = top + height;
+            prevBottom = r.top + height;
         }
+        if (p + 1 < model.pageCount())
+            out += "\\page\n";
     }
     out += "}\n";
     return out;
@@ -376,12 +420,17 @@ bool exportPdf(const PageModel& model, const QString& path, QString* error)
 
 bool exportXlsx(const PageModel& model, const QString& path, QString* error)
 {
+    // One sheet of rows: the first page's title and headers once at the top, then every
+    // page's rows without the headers and footers that a page break repeats.
+    auto kept = [](const PageItem& it, int page) {
+        return it.furniture == PageItem::Furniture::None || (it.furniture == PageItem::Furniture::Head && page == 0);
+    };
     // Columns: the texts' left positions, gathered within 2 mm.
     constexpr double tolerance = 2.0;
     std::vector<double> lefts;
-    for (const Page& page : model.pages)
-        for (const PageItem& it : page.items)
-            if (it.kind == PageItem::Kind::Text && !it.text.isEmpty())
+    for (int p = 0; p < model.pageCount(); ++p)
+        for (const PageItem& it : model.pages[p].items)
+            if (it.kind == PageItem::Kind::Text && !it.text.isEmpty() && kept(it, p))
                 lefts.push_back(it.rect.left());
     std::sort(lefts.begin(), lefts.end());
     std::vector<double> starts;
@@ -430,7 +479,11 @@ bool exportXlsx(const PageModel& model, const QString& path, QString* error)
         for (const auto& line : model.textLines(p)) {
             std::set<int> used;
             int next = 0;
+            bool any = false;
             for (const PageItem* it : line) {
+                if (!kept(*it, p))
+                    continue;
+                any = true;
                 int col = std::max(columnOf(it->rect.left()), next);
                 while (used.count(col))
                     ++col;
@@ -446,7 +499,8 @@ bool exportXlsx(const PageModel& model, const QString& path, QString* error)
                 if (rc != LXW_NO_ERROR)
                     break;
             }
-            ++row;
+            if (any)
+                ++row;
         }
     }
     for (size_t c = 0; c < maxLen.size(); ++c) {

@@ -177,6 +177,19 @@ Item* Band::addBarcode39(double x, double y, double width, double h, const QStri
     return it;
 }
 
+Item* Band::addBarcode39Sized(double x, double y, double moduleMm, double heightMm, const QString& text)
+{
+    Item* it = addBarcode39(x, y, 0, heightMm, text);
+    it->moduleMm = moduleMm > 0 ? moduleMm : 0.25;
+    return it;
+}
+
+Item* Band::addBarcode39Font(double x, double y, double points, const QString& text)
+{
+    const Code39Size size = code39FontSize(points);
+    return addBarcode39Sized(x, y, size.moduleMm, size.heightMm, text);
+}
+
 Item* Band::item(const QString& name) const
 {
     for (const auto& it : m_items)
@@ -342,6 +355,8 @@ public:
         L.m_pageNumber = 0;
         for (auto& g : L.m_groups)
             g->m_key = QVariant();
+        gridStarted = rowOpen = false;
+        cellColumn = rowsOnPage = 0;
 
         if (L.beforeGenerate)
             L.beforeGenerate();
@@ -373,8 +388,12 @@ public:
                     if (L.m_groups[j]->m_header)
                         print(*L.m_groups[j]->m_header, src, true);
                 }
-                if (L.m_detail)
-                    print(*L.m_detail, src, true);
+                if (L.m_detail) {
+                    if (L.labels.active())
+                        printCell(*L.m_detail, src);
+                    else
+                        print(*L.m_detail, src, true);
+                }
                 for (auto& sd : L.m_subDetails)
                     subDetail(*sd, src);
                 prev = cur;
@@ -443,6 +462,7 @@ private:
         model.pages.append(Page());
         ++L.m_pageNumber;
         y = L.page.topMm;
+        rowsOnPage = 0;
         if (L.m_pageHeader && (L.m_pageNumber > 1 || L.printFirstPageHeader))
             print(*L.m_pageHeader, L.m_source, false);
         if (L.m_title && L.m_pageNumber == 1)
@@ -468,27 +488,81 @@ private:
             return;
         std::vector<Pending> items = resolve(b);
         if (flowing) {
-            constexpr double eps = 0.001;
-            const bool pageHasBody = y > bodyTop + eps;
-            if (pageHasBody && (b.newPageBefore || y + b.height > bottomLimit() + eps))
+            // A band between labels closes their row.
+            rowOpen = false;
+            cellColumn = 0;
+            const bool pageHasBody = y > bodyTop + kEps;
+            if (pageHasBody && (b.newPageBefore || y + b.height > bottomLimit() + kEps))
                 newPage();
         }
-        place(items, y);
+        const auto furniture = flowing ? PageItem::Furniture::None
+                               : b.kind() == BandKind::PageFooter ? PageItem::Furniture::Foot
+                                                                  : PageItem::Furniture::Head;
+        place(items, y, 0, furniture);
         y += b.height;
         b.m_source = src;
         if (b.afterPrint)
             b.afterPrint(b);
     }
 
-    void place(std::vector<Pending>& items, double top)
+    // The detail band as one label of a sheet (Layout::labels).
+    void printCell(Band& b, const RowSource* src)
+    {
+        b.m_source = src;
+        if (b.beforePrint && !b.beforePrint(b))
+            return;
+        std::vector<Pending> items = resolve(b);
+        const QList<double>& lefts = L.labels.columnLeftMm;
+        const int columns = int(lefts.size());
+        if (!gridStarted) {
+            gridStarted = true;
+            const int start = std::max(0, L.labels.startCell);
+            int skipRows = start / columns;
+            const int fit = b.height > 0 ? int((bottomLimit() - y + kEps) / b.height) : skipRows + 1;
+            const int cap = std::max(1, L.labels.rowsPerPage > 0 ? std::min(L.labels.rowsPerPage, fit) : fit);
+            skipRows = std::min(skipRows, cap - 1);
+            y += skipRows * b.height;
+            rowsOnPage += skipRows;
+            cellColumn = start % columns;
+            if (cellColumn > 0)
+                openRow(b);
+        }
+        if (!rowOpen)
+            openRow(b);
+        place(items, rowTop, lefts[cellColumn]);
+        if (++cellColumn >= columns) {
+            cellColumn = 0;
+            rowOpen = false;
+        }
+        b.m_source = src;
+        if (b.afterPrint)
+            b.afterPrint(b);
+    }
+
+    // A new row of labels: on this page when it fits and the page has room for another row.
+    void openRow(const Band& b)
+    {
+        const bool pageHasBody = y > bodyTop + kEps;
+        const bool full = L.labels.rowsPerPage > 0 && rowsOnPage >= L.labels.rowsPerPage;
+        if (full || (pageHasBody && y + b.height > bottomLimit() + kEps))
+            newPage();
+        rowTop = y;
+        y += b.height;
+        ++rowsOnPage;
+        rowOpen = true;
+    }
+
+    void place(std::vector<Pending>& items, double top, double left = 0,
+               PageItem::Furniture furniture = PageItem::Furniture::None)
     {
         Page& page = model.pages.last();
         const int pageIndex = int(model.pages.size()) - 1;
-        const QPointF offset(L.page.leftMm, top);
+        const QPointF offset(L.page.leftMm + left, top);
         for (Pending& p : items) {
             PageItem& it = p.item;
             it.rect.translate(offset);
             it.line.translate(offset);
+            it.furniture = furniture;
             if (!p.pageFormat.isEmpty()) {
                 it.text = QString(p.pageFormat).replace(QStringLiteral("%1"), QString::number(L.m_pageNumber));
                 if (p.pageFormat.contains(QStringLiteral("%2")))
@@ -655,8 +729,15 @@ private:
     PageModel model;
     QDateTime now;
     double contentWidth = 0;
+    static constexpr double kEps = 0.001;
     double y = 0;
     double bodyTop = 0;
+    // Label sheets: the open row's top, the next column in it, rows on this page.
+    bool gridStarted = false;
+    bool rowOpen = false;
+    double rowTop = 0;
+    int cellColumn = 0;
+    int rowsOnPage = 0;
     std::vector<PageCountText> pageCountTexts;
 };
 

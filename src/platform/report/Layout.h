@@ -145,6 +145,11 @@ public:
                    bool keepAspect = true);
     // A Code 39 symbol (no check digit) of text, drawn as bars width x height.
     Item* addBarcode39(double x, double y, double width, double height, const QString& text = QString());
+    // The same with bars of a fixed size: narrow bar moduleMm, bars heightMm high, however
+    // long the text (the symbol grows to the right).
+    Item* addBarcode39Sized(double x, double y, double moduleMm, double heightMm, const QString& text = QString());
+    // The same at the size a Code 39 bar-code font of this point size draws (code39FontSize).
+    Item* addBarcode39Font(double x, double y, double points, const QString& text = QString());
 
     Item* item(const QString& name) const;
     const std::vector<std::unique_ptr<Item>>& items() const { return m_items; }
@@ -212,6 +217,19 @@ private:
 
 QList<ExportFormat> defaultExportFormats(); // Text, Rtf, Xlsx, Pdf
 
+// A sheet of labels: the detail band describes one label and prints once per row of the
+// report, one label a cell, left to right across the columns and then down, the band's height
+// apart. Columns stand at the given lefts (mm from the left margin); at most rowsPerPage rows
+// a page (0: as many as fit); the first label goes into cell startCell of the first page
+// (0: top left; the cells before it stay empty). A row that does not fit starts a new page.
+// A detail hook returning false leaves the row out without using a cell.
+struct LabelGrid {
+    QList<double> columnLeftMm; // empty: the detail band prints as a list
+    int rowsPerPage = 0;
+    int startCell = 0;
+    bool active() const { return !columnLeftMm.isEmpty(); }
+};
+
 // A band report. Build it, set the hooks, call generate() for the page model.
 class Layout {
 public:
@@ -226,6 +244,7 @@ public:
     PreviewZoom previewZoom = PreviewZoom::PageWidth;
     bool printFirstPageHeader = true;
     bool printLastPageFooter = true;
+    LabelGrid labels;
 
     // Called at the start of every generation: reset the totals here.
     std::function<void()> beforeGenerate;

@@ -47,6 +47,10 @@ struct PageItem {
     double penMm = 0.2;   // Line, Rect
     QImage image;         // Image
     bool keepAspect = true;
+    // Printed by the page rather than by the rows: the title, page and column headers (Head)
+    // and the page footer (Foot). The spreadsheet keeps the first page's heads only.
+    enum class Furniture { None, Head, Foot };
+    Furniture furniture = Furniture::None;
 };
 
 struct Page {

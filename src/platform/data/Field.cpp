@@ -1,0 +1,277 @@
+#include "platform/data/Field.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Connection.h"
+#include "platform/system/Formats.h"
+
+#include <QLocale>
+#include <climits>
+#include <cmath>
+
+namespace pf {
+
+namespace {
+
+double roundHalfEven(double v)
+{
+    return std::nearbyint(v);   // default rounding mode: to nearest, halves to even
+}
+
+QLocale plainLocale()
+{
+    QLocale l = pf::locale();
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l;
+}
+
+QString floatText(double v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    return plainLocale().toString(v, 'g', 15);
+}
+
+// Typed value for a field from whatever the driver or a caller gave.
+QMetaType metaFor(FieldType t)
+{
+    switch (t) {
+    case FieldType::String: return QMetaType(QMetaType::QString);
+    case FieldType::Integer: return QMetaType(QMetaType::LongLong);
+    case FieldType::Float: return QMetaType(QMetaType::Double);
+    case FieldType::Date: return QMetaType(QMetaType::QDate);
+    case FieldType::DateTime: return QMetaType(QMetaType::QDateTime);
+    case FieldType::Blob: return QMetaType(QMetaType::QByteArray);
+    }
+    return QMetaType(QMetaType::QString);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- value rules
+
+namespace values {
+
+bool isNull(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+QVariant coerce(const FieldDef& d, const QVariant& v)
+{
+    if (isNull(v))
+        return QVariant();
+    switch (d.type) {
+    case FieldType::String: {
+        QString s = v.toString();
+        return cutText(s, d.size);
+    }
+    case FieldType::Integer:
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            return QVariant(static_cast<qlonglong>(roundHalfEven(v.toDouble())));
+        return QVariant(v.toLongLong());
+    case FieldType::Float:
+        return QVariant(v.toDouble());
+    case FieldType::Date:
+        if (v.typeId() == QMetaType::QDateTime)
+            return QVariant(v.toDateTime().date());
+        return QVariant(v.toDate());
+    case FieldType::DateTime:
+        return QVariant(v.toDateTime());
+    case FieldType::Blob:
+        return QVariant(v.toByteArray());
+    }
+    return v;
+}
+
+QVariant forDriver(const FieldDef& d, const QVariant& v)
+{
+    if (isNull(v))
+        return QVariant(metaFor(d.type));
+    if (d.type == FieldType::Integer) {
+        const qlonglong n = v.toLongLong();
+        if (n >= INT_MIN && n <= INT_MAX)
+            return QVariant(static_cast<int>(n));
+    }
+    return v;
+}
+
+int compare(const QVariant& a, const QVariant& b)
+{
+    const bool an = isNull(a);
+    const bool bn = isNull(b);
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    switch (a.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case QMetaType::QDate: {
+        const QDate x = a.toDate(), y = b.toDate();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    default:
+        return QString::compare(a.toString(), b.toString());
+    }
+}
+
+bool same(const QVariant& a, const QVariant& b)
+{
+    return compare(a, b) == 0 && isNull(a) == isNull(b);
+}
+
+} // namespace values
+
+// ---------------------------------------------------------------- Field
+
+const FieldDef& Field::def() const { return m_ds->m_fields[m_index]; }
+
+QVariant Field::value() const
+{
+    const QVector<QVariant>& v = m_ds->currentValues();
+    return m_index < v.size() ? v[m_index] : QVariant();
+}
+
+bool Field::isNull() const
+{
+    const QVariant v = value();
+    return values::isNull(v);
+}
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (values::isNull(v))
+        return QString();
+    switch (def().type) {
+    case FieldType::Float:
+        return floatText(v.toDouble());
+    case FieldType::Date:
+        return v.toDate().toString(QStringLiteral("dd/MM/yy"));
+    case FieldType::DateTime:
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
+    default:
+        return v.toString();
+    }
+}
+
+int Field::asInteger() const
+{
+    const QVariant v = value();
+    if (values::isNull(v))
+        return 0;
+    if (def().type == FieldType::String) {
+        bool ok = false;
+        const int n = v.toString().trimmed().toInt(&ok);
+        if (!ok)
+            throw EConvertError((QStringLiteral("'%1' is not a valid integer value").arg(v.toString())).toStdString());
+        return n;
+    }
+    if (def().type == FieldType::Float)
+        return static_cast<int>(roundHalfEven(v.toDouble()));
+    return static_cast<int>(v.toLongLong());
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    if (values::isNull(v))
+        return 0.0;
+    if (def().type == FieldType::String) {
+        const auto d = parseNumber(v.toString().trimmed());
+        if (!d)
+            throw EConvertError((QStringLiteral("'%1' is not a valid floating point value").arg(v.toString())).toStdString());
+        return *d;
+    }
+    return v.toDouble();
+}
+
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    if (values::isNull(v))
+        return QDate();
+    if (def().type == FieldType::DateTime)
+        return v.toDateTime().date();
+    if (def().type == FieldType::String) {
+        const auto d = parseShortDate(v.toString());
+        if (!d)
+            throw EConvertError((QStringLiteral("'%1' is not a valid date").arg(v.toString())).toStdString());
+        return *d;
+    }
+    return v.toDate();
+}
+
+void Field::setValue(const QVariant& v)
+{
+    if (m_ds->m_state != DataSet::State::Edit && m_ds->m_state != DataSet::State::Insert)
+        throw DbError(QStringLiteral("Dataset not in edit or insert mode"));
+    m_ds->buffer()[m_index] = values::coerce(def(), v);
+    emit m_ds->dataChanged();
+}
+
+void Field::setAsString(const QString& s)
+{
+    const FieldDef& d = def();
+    switch (d.type) {
+    case FieldType::String:
+        setValue(s);
+        return;
+    case FieldType::Integer:
+    case FieldType::Float: {
+        if (s.trimmed().isEmpty()) {
+            setValue(QVariant());
+            return;
+        }
+        const auto n = parseNumber(s.trimmed());
+        if (!n)
+            throw EConvertError((QStringLiteral("'%1' is not a valid %2 value")
+                                    .arg(s, d.type == FieldType::Integer ? QStringLiteral("integer")
+                                                                        : QStringLiteral("floating point"))).toStdString());
+        setValue(*n);
+        return;
+    }
+    case FieldType::Date:
+    case FieldType::DateTime: {
+        const QString t = s.trimmed();
+        if (t.isEmpty() || t == QLatin1String("/  /") || t == QLatin1String("//")) {
+            setValue(QVariant());
+            return;
+        }
+        const auto dt = parseShortDate(t);
+        if (!dt)
+            throw EConvertError((QStringLiteral("'%1' is not a valid date").arg(s)).toStdString());
+        setValue(*dt);
+        return;
+    }
+    case FieldType::Blob:
+        setValue(s.toUtf8());
+        return;
+    }
+}
+
+void Field::setAsInteger(int v) { setValue(v); }
+void Field::setAsFloat(double v) { setValue(v); }
+void Field::setAsDate(const QDate& d) { setValue(d.isValid() ? QVariant(d) : QVariant()); }
+void Field::clear() { setValue(QVariant()); }
+
+// ---------------------------------------------------------------- Record
+
+QVariant Record::value(const QString& field) const
+{
+    const int i = m_ds->indexOf(field);
+    return (i >= 0 && i < m_values->size()) ? (*m_values)[i] : QVariant();
+}
+
+QString Record::asString(const QString& field) const
+{
+    return value(field).toString();
+}
+
+} // namespace pf

@@ -1,0 +1,76 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace pf {
+
+enum class FieldType { String, Integer, Float, Date, DateTime, Blob };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;            // characters, for text
+    bool required = false;
+    bool inTable = false;    // a column of the dataset's update table
+};
+
+class DataSet;
+
+// A handle on one field of a dataset's current record.
+class Field {
+public:
+    Field(DataSet* ds, int index) : m_ds(ds), m_index(index) {}
+    const FieldDef& def() const;
+    QString name() const { return def().name; }
+    int size() const { return def().size; }
+
+    QVariant value() const;
+    bool isNull() const;
+    QString asString() const;      // numbers and dates in the regional short forms
+    int asInteger() const;
+    double asFloat() const;
+    QDate asDate() const;
+
+    // Setters need the dataset in edit or insert state. Text is cut to the width;
+    // text for a number or date field must parse, else EConvertError and nothing changes;
+    // integer fields round halves to even.
+    void setValue(const QVariant& v);
+    void setAsString(const QString& s);
+    void setAsInteger(int v);
+    void setAsFloat(double v);
+    void setAsDate(const QDate& d);
+    void clear();
+
+private:
+    DataSet* m_ds;
+    int m_index;
+};
+
+// A row as seen by filters and sorts.
+class Record {
+public:
+    Record(const DataSet* ds, const QVector<QVariant>* values) : m_ds(ds), m_values(values) {}
+    QVariant value(const QString& field) const;
+    QString asString(const QString& field) const;
+private:
+    const DataSet* m_ds;
+    const QVector<QVariant>* m_values;
+};
+
+// The value rules every dataset shares.
+namespace values {
+bool isNull(const QVariant& v);
+// A typed value for a field from whatever the driver or a caller gave: text cut to the width,
+// integers rounded half to even.
+QVariant coerce(const FieldDef& d, const QVariant& v);
+// A value ready for the driver: typed nulls, integers that fit 32 bits as int.
+QVariant forDriver(const FieldDef& d, const QVariant& v);
+// Order of two values of one field; nulls first.
+int compare(const QVariant& a, const QVariant& b);
+// Same value, nulls included.
+bool same(const QVariant& a, const QVariant& b);
+} // namespace values
+
+} // namespace pf

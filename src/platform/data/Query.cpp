@@ -1,0 +1,323 @@
+#include "platform/data/Query.h"
+#include "platform/data/Sql.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace pf {
+
+namespace {
+QString changedByAnother()
+{
+    return QStringLiteral("Record not found or changed by another user");
+}
+} // namespace
+
+// ---------------------------------------------------------------- Query
+
+Query::Query(Connection& c, QObject* parent) : DataSet(parent), m_conn(&c) {}
+
+void Query::setSql(const QString& sql)
+{
+    close();
+    m_sql = sql;
+    m_params.clear();
+}
+
+void Query::bind(const QString& name, const QVariant& value)
+{
+    for (Param& p : m_params)
+        if (!name.isEmpty() && p.name.compare(name, Qt::CaseInsensitive) == 0) {
+            p.value = value;
+            return;
+        }
+    m_params.append(Param{name, value});
+}
+
+void Query::setUpdateTable(const QString& table, const QString& key)
+{
+    m_table = table.toUpper();
+    m_key = key.toUpper();
+}
+
+QVector<QVector<QVariant>> Query::fetch()
+{
+    QSqlQuery q = runSql(*m_conn, m_sql, m_params, true);
+
+    const QSqlRecord rec = q.record();
+    QVector<ColumnInfo> tableCols;
+    if (!m_table.isEmpty())
+        tableCols = m_conn->columns(m_table);
+    m_fields.clear();
+    QVector<bool> trimRight;
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        FieldDef d;
+        d.name = f.name().toUpper();
+        const ColumnInfo* ci = nullptr;
+        for (const ColumnInfo& c : tableCols)
+            if (c.name == d.name) {
+                ci = &c;
+                break;
+            }
+        bool trim = false;
+        if (ci) {
+            d.inTable = true;
+            d.required = ci->required;
+            if (ci->isText()) {
+                d.type = FieldType::String;
+                d.size = ci->charLength;
+                trim = ci->type == ColumnInfo::Char;   // CHAR comes back padded
+            } else if (ci->type == ColumnInfo::Blob) {
+                d.type = ci->subType == ColumnInfo::TextBlob ? FieldType::String : FieldType::Blob;
+            } else if (ci->type == ColumnInfo::Date) {
+                d.type = FieldType::Date;
+            } else if (ci->type == ColumnInfo::Timestamp) {
+                d.type = FieldType::DateTime;
+            } else if (ci->isInteger()) {
+                d.type = FieldType::Integer;
+            } else {
+                d.type = FieldType::Float;
+            }
+        } else {
+            switch (f.metaType().id()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+                d.type = FieldType::Integer;
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                d.type = FieldType::Float;
+                break;
+            case QMetaType::QDate:
+                d.type = FieldType::Date;
+                break;
+            case QMetaType::QDateTime:
+                d.type = FieldType::DateTime;
+                break;
+            case QMetaType::QByteArray:
+                d.type = FieldType::Blob;
+                break;
+            default:
+                d.type = FieldType::String;
+                trim = true;
+                break;
+            }
+        }
+        m_fields.append(d);
+        trimRight.append(trim);
+    }
+    QVector<QVector<QVariant>> rows;
+    const int n = rec.count();
+    while (q.next()) {
+        QVector<QVariant> r(n);
+        for (int i = 0; i < n; ++i) {
+            QVariant v = q.value(i);
+            if (v.isNull()) {
+                r[i] = QVariant();
+                continue;
+            }
+            if (trimRight[i] && v.typeId() == QMetaType::QString) {
+                QString s = v.toString();
+                int e = s.size();
+                while (e > 0 && s.at(e - 1) == QLatin1Char(' '))
+                    --e;
+                s.truncate(e);
+                v = s;
+            }
+            r[i] = values::coerce(m_fields[i], v);
+        }
+        rows.append(std::move(r));
+    }
+    q.finish();
+    return rows;
+}
+
+int Query::execSql()
+{
+    QSqlQuery q = runSql(*m_conn, m_sql, m_params, false);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+bool Query::updatesPending() const
+{
+    if (!m_deleted.isEmpty())
+        return true;
+    for (const Row& r : m_rows)
+        if (r.status != RowStatus::Unchanged)
+            return true;
+    return false;
+}
+
+void Query::storeRow(Row& row, bool inserted)
+{
+    if (m_cached) {
+        if (inserted)
+            row.status = RowStatus::Inserted;
+        else if (row.status == RowStatus::Unchanged)
+            row.status = RowStatus::Modified;
+        return;
+    }
+    writeRow(row, inserted);
+    row.original = row.values;
+    row.status = RowStatus::Unchanged;
+}
+
+void Query::storeDelete(const Row& row)
+{
+    if (m_cached) {
+        if (row.status != RowStatus::Inserted)
+            m_deleted.append(row);
+        return;
+    }
+    deleteRow(row);
+}
+
+// The row as it was read: by its key, or by all its original values.
+QString Query::whereOriginal(const Row& row, QVariantList& vals) const
+{
+    const int k = m_key.isEmpty() ? -1 : indexOf(m_key);
+    if (k >= 0) {
+        vals << values::forDriver(m_fields[k], row.original[k]);
+        return m_key + QStringLiteral(" = ?");
+    }
+    QStringList conds;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!m_fields[i].inTable || m_fields[i].type == FieldType::Blob)
+            continue;
+        conds << m_fields[i].name + QStringLiteral(" IS NOT DISTINCT FROM ?");
+        vals << values::forDriver(m_fields[i], row.original[i]);
+    }
+    return conds.join(QStringLiteral(" AND "));
+}
+
+void Query::writeRow(Row& row, bool inserted)
+{
+    if (m_table.isEmpty())
+        throw DbError(QStringLiteral("This dataset cannot be modified"));
+    QStringList cols;
+    QVariantList vals;
+    if (inserted) {
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (!m_fields[i].inTable)
+                continue;
+            cols << m_fields[i].name;
+            vals << values::forDriver(m_fields[i], row.values[i]);
+        }
+        QStringList marks;
+        for (int i = 0; i < cols.size(); ++i)
+            marks << QStringLiteral("?");
+        pf::execSql(*m_conn, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(m_table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                vals);
+        return;
+    }
+    QStringList sets;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!m_fields[i].inTable)
+            continue;
+        if (values::same(row.values[i], row.original[i]))
+            continue;
+        sets << m_fields[i].name + QStringLiteral(" = ?");
+        vals << values::forDriver(m_fields[i], row.values[i]);
+    }
+    if (sets.isEmpty())
+        return;
+    const QString where = whereOriginal(row, vals);
+    const int n = pf::execSql(*m_conn, QStringLiteral("UPDATE %1 SET %2 WHERE %3 ROWS 1")
+                                       .arg(m_table, sets.join(QStringLiteral(", ")), where),
+                          vals);
+    if (n == 0)
+        throw DbError(changedByAnother());
+}
+
+void Query::deleteRow(const Row& row)
+{
+    if (m_table.isEmpty())
+        throw DbError(QStringLiteral("This dataset cannot be modified"));
+    QVariantList vals;
+    const QString where = whereOriginal(row, vals);
+    // A row another desktop deleted (or changed) first is the same error as for an update.
+    if (pf::execSql(*m_conn, QStringLiteral("DELETE FROM %1 WHERE %2 ROWS 1").arg(m_table, where), vals) == 0)
+        throw DbError(changedByAnother());
+}
+
+void Query::applyUpdates()
+{
+    checkBrowseOrPost();
+    if (!updatesPending())
+        return;
+    Transaction t(*m_conn);
+    for (const Row& r : m_deleted)
+        deleteRow(r);
+    for (Row& r : m_rows) {
+        if (r.status == RowStatus::Inserted)
+            writeRow(r, true);
+        else if (r.status == RowStatus::Modified)
+            writeRow(r, false);
+    }
+    t.commit();
+    commitUpdates();
+}
+
+void Query::commitUpdates()
+{
+    m_deleted.clear();
+    for (Row& r : m_rows) {
+        r.original = r.values;
+        r.status = RowStatus::Unchanged;
+    }
+}
+
+void Query::cancelUpdates()
+{
+    cancel();
+    QVector<Row> kept;
+    for (Row& r : m_rows) {
+        if (r.status == RowStatus::Inserted)
+            continue;
+        if (r.status == RowStatus::Modified) {
+            r.values = r.original;
+            r.status = RowStatus::Unchanged;
+        }
+        kept.append(r);
+    }
+    for (Row& r : m_deleted) {
+        r.values = r.original;
+        kept.append(r);
+    }
+    m_deleted.clear();
+    m_rows = kept;
+    rebuildView();
+    moveTo(0);
+    emit dataChanged();
+}
+
+// ---------------------------------------------------------------- Table
+
+Table::Table(const QString& table, Connection& c, QObject* parent) : Query(c, parent), m_tableName(table.toUpper())
+{
+    setUpdateTable(m_tableName, QString());
+}
+
+void Table::setOrderBy(const QString& columns)
+{
+    close();
+    m_order = columns;
+}
+
+QVector<QVector<QVariant>> Table::fetch()
+{
+    // Write by ID where the table has one, else by the original values.
+    setUpdateTable(m_tableName, m_conn->hasColumn(m_tableName, QStringLiteral("ID")) ? QStringLiteral("ID") : QString());
+    m_sql = QStringLiteral("SELECT * FROM ") + m_tableName;
+    if (!m_order.isEmpty())
+        m_sql += QStringLiteral(" ORDER BY ") + m_order;
+    return Query::fetch();
+}
+
+} // namespace pf

@@ -1,0 +1,67 @@
+#pragma once
+#include "platform/data/Connection.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Sql.h"
+
+namespace pf {
+
+// SQL with bound, typed parameters. open() fetches every row and finishes the statement.
+class Query : public DataSet {
+    Q_OBJECT
+public:
+    explicit Query(Connection& c = Connection::logon(), QObject* parent = nullptr);
+
+    Connection& connection() const { return *m_conn; }
+    void setConnection(Connection& c) { m_conn = &c; }
+    void setSql(const QString& sql);
+    QString sql() const { return m_sql; }
+    void clearParams() { m_params.clear(); }
+    // Binds :name, or the next "?" when name is empty.
+    void bind(const QString& name, const QVariant& value);
+    void addBind(const QVariant& value) { bind(QString(), value); }
+    int execSql();   // returns the number of affected rows. Throws DbError.
+
+    // An editable query writes its posted rows to this table, by the key (usually ID),
+    // or by the original values when the key is empty.
+    void setUpdateTable(const QString& table, const QString& key = QStringLiteral("ID"));
+    QString updateTable() const { return m_table; }
+
+    // Cached updates: posts stay in memory until applyUpdates().
+    void setCachedUpdates(bool on) { m_cached = on; }
+    bool cachedUpdates() const { return m_cached; }
+    bool updatesPending() const;
+    void applyUpdates();   // one transaction; throws DbError
+    void commitUpdates();
+    void cancelUpdates();
+
+protected:
+    QVector<QVector<QVariant>> fetch() override;
+    void storeRow(Row& row, bool inserted) override;
+    void storeDelete(const Row& row) override;
+    void writeRow(Row& row, bool inserted);
+    void deleteRow(const Row& row);
+    QString whereOriginal(const Row& row, QVariantList& vals) const;
+
+    Connection* m_conn;
+    QString m_sql;
+    QVector<Param> m_params;
+    QString m_table;
+    QString m_key;
+    bool m_cached = false;
+};
+
+// A whole table, optionally ordered; every post and delete reaches the database at once.
+class Table : public Query {
+    Q_OBJECT
+public:
+    explicit Table(const QString& table, Connection& c = Connection::logon(), QObject* parent = nullptr);
+    void setOrderBy(const QString& columns);   // fixed column names from the code
+    QString tableName() const { return m_tableName; }
+protected:
+    QVector<QVector<QVariant>> fetch() override;
+private:
+    QString m_tableName;
+    QString m_order;
+};
+
+} // namespace pf

@@ -1,0 +1,321 @@
+#include "reports/MoldeEtiqueta.h"
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/report/Barcode.h"
+#include "platform/system/Formats.h"
+#include "platform/system/Settings.h"
+#include "stock/UnitBiblioteca.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace etiqueta {
+
+// ---- layout files ----------------------------------------------------------------------
+
+QVector<int> leLayout(const QString& arquivo, const QVector<LinhaLida>& linhas)
+{
+    const QStringList texto = pf::readLines(pf::settingsFile(arquivo));
+    QVector<int> valores;
+    for (int i = 0; i < linhas.size(); ++i) {
+        const LinhaLida& l = linhas[i];
+        const std::optional<qint32> n = i < texto.size() ? pf::parseInt(texto[i]) : std::nullopt;
+        valores << ((n && !(l.positivo && *n <= 0)) ? int(*n) : l.fallback);
+    }
+    return valores;
+}
+
+LayoutGrande leLayoutGrande()
+{
+    const LayoutGrande f;
+    const QVector<int> v = leLayout(kArquivoGrande, {{f.altura, true},
+                                                     {f.colunas[0]},
+                                                     {f.colunas[1]},
+                                                     {f.colunas[2]},
+                                                     {f.colunas[3]},
+                                                     {f.topo},
+                                                     {f.fonteBarras, true},
+                                                     {f.fonteTexto, true}});
+    LayoutGrande l;
+    l.altura = v[0];
+    for (int c = 0; c < 4; ++c)
+        l.colunas[c] = v[1 + c];
+    l.topo = v[5];
+    l.fonteBarras = v[6];
+    l.fonteTexto = v[7];
+    return l;
+}
+
+LayoutPequena leLayoutPequena()
+{
+    const LayoutPequena f;
+    // Lines 7 and 8 are not read: their fallbacks are never used.
+    const QVector<int> v = leLayout(kArquivoPequena, {{f.altura, true},
+                                                      {f.colunas[0]},
+                                                      {f.colunas[1]},
+                                                      {f.colunas[2]},
+                                                      {f.colunas[3]},
+                                                      {f.colunas[4]},
+                                                      {0},
+                                                      {0},
+                                                      {f.topo}});
+    LayoutPequena l;
+    l.altura = v[0];
+    for (int c = 0; c < 5; ++c)
+        l.colunas[c] = v[1 + c];
+    l.topo = v[8];
+    return l;
+}
+
+// ---- work table ------------------------------------------------------------------------
+
+namespace {
+const char* const kCodigos[] = {"Cod1", "cod2", "cod3", "cod4", "Cod5"};
+const char* const kNomes[] = {"nom1", "nom2", "nom3", "nom4", "Nom5"};
+const char* const kPrecos[] = {"Cus1", "cus2", "cus3", "cus4", "Cus5"};
+
+QString nomeDaColuna(const char* const (&nomes)[5], int coluna)
+{
+    return coluna >= 1 && coluna <= 5 ? QString::fromLatin1(nomes[coluna - 1]) : QString();
+}
+} // namespace
+
+QString campoCodigo(int coluna)
+{
+    return nomeDaColuna(kCodigos, coluna);
+}
+
+QString campoNome(int coluna)
+{
+    return nomeDaColuna(kNomes, coluna);
+}
+
+QString campoPreco(int coluna)
+{
+    return nomeDaColuna(kPrecos, coluna);
+}
+
+void criaTable1(TTabelaTrabalho& t)
+{
+    t.clearFields();
+    for (int c = 1; c <= 5; ++c) {
+        t.addField(campoCodigo(c), pf::FieldType::String, 14);
+        t.addField(campoNome(c), pf::FieldType::String, 25);
+        t.addField(campoPreco(c), pf::FieldType::String, 15);
+    }
+}
+
+std::function<bool(const pf::Record&)> filtroFaixa(const QString& de, const QString& ate)
+{
+    return [de, ate](const pf::Record& r) {
+        const QString codigo = r.value(QStringLiteral("CODIGO")).toString();
+        return QString::compare(codigo, de) >= 0 && QString::compare(codigo, ate) <= 0;
+    };
+}
+
+QVector<Produto> produtosDe(pf::DataSet& ds)
+{
+    QVector<Produto> out;
+    if (!ds.isActive())
+        return out;
+    const bool temValor = ds.hasField(QStringLiteral("VALOR"));
+    for (ds.first(); !ds.eof(); ds.next())
+        out.append(Produto{ds.value(QStringLiteral("CODIGO")).toString(), ds.value(QStringLiteral("NOME")).toString(),
+                           temValor ? ds.value(QStringLiteral("VALOR")) : QVariant()});
+    return out;
+}
+
+QString textoPreco(const QVariant& valor)
+{
+    const QString p = pf::trim(FormataAlinhado(QStringLiteral("0.00"), 12, molde::numero(valor)));
+    return p == pf::trim(FormataAlinhado(QStringLiteral("0.00"), 12, 0)) ? QString() : p;
+}
+
+QVector<QVector<QVariant>> linhasDeEtiquetas(const TTabelaTrabalho& t, const QVector<Produto>& produtos, int copias,
+                                             int porLinha, int colunas, bool preco)
+{
+    QVector<QVector<QVariant>> linhas;
+    auto preenche = [&t, preco](QVector<QVariant>& linha, int c, const Produto& p) {
+        linha[t.indexOf(campoCodigo(c))] = p.codigo;
+        linha[t.indexOf(campoNome(c))] = p.nome.left(25);
+        if (preco) {
+            const QString texto = textoPreco(p.valor);
+            if (!texto.isEmpty())
+                linha[t.indexOf(campoPreco(c))] = texto;
+        }
+    };
+    if (copias <= 0) {
+        const int n = std::clamp(porLinha, 1, colunas);
+        for (qsizetype i = 0; i < produtos.size();) {
+            QVector<QVariant> linha = t.linhaVazia();
+            for (int c = 1; c <= n && i < produtos.size(); ++c)
+                preenche(linha, c, produtos[i++]);
+            linhas.append(std::move(linha));
+        }
+        return linhas;
+    }
+    for (const Produto& p : produtos)
+        for (int k = 0; k < copias; ++k) {
+            QVector<QVariant> linha = t.linhaVazia();
+            for (int c = 1; c <= colunas; ++c)
+                preenche(linha, c, p);
+            linhas.append(std::move(linha));
+        }
+    return linhas;
+}
+
+// ---- labels one by one -----------------------------------------------------------------
+
+Celulas::Celulas(pf::DataSet& tabela, int colunas) : m_tabela(tabela), m_colunas(std::max(1, colunas)) {}
+
+bool Celulas::acha()
+{
+    while (!m_tabela.eof()) {
+        for (; m_coluna <= m_colunas; ++m_coluna)
+            if (!pf::trim(value(QStringLiteral("CODIGO")).toString()).isEmpty() ||
+                !pf::trim(value(QStringLiteral("NOME")).toString()).isEmpty())
+                return true;
+        m_tabela.next();
+        m_coluna = 1;
+    }
+    return false;
+}
+
+bool Celulas::first()
+{
+    m_tabela.first();
+    m_coluna = 1;
+    return acha();
+}
+
+bool Celulas::next()
+{
+    if (m_tabela.eof())
+        return false;
+    ++m_coluna;
+    return acha();
+}
+
+bool Celulas::eof() const
+{
+    return m_tabela.eof();
+}
+
+QVariant Celulas::value(const QString& field) const
+{
+    if (m_tabela.eof())
+        return QVariant();
+    const QString f = field.toUpper();
+    const QString nome = f == QLatin1String("CODIGO") ? campoCodigo(m_coluna)
+                         : f == QLatin1String("NOME") ? campoNome(m_coluna)
+                         : f == QLatin1String("PRECO") ? campoPreco(m_coluna)
+                                                       : QString();
+    return nome.isEmpty() || !m_tabela.hasField(nome) ? QVariant() : m_tabela.value(nome);
+}
+
+QPixmap amostraCode39(const QString& texto, int heightPx, int modulePx)
+{
+    const pf::report::Code39Bars barras = pf::report::code39Bars(texto);
+    const int quiet = 10 * modulePx;
+    QPixmap pix(barras.ok ? int(barras.widthModules * modulePx) + 2 * quiet : 1, std::max(1, heightPx));
+    pix.fill(Qt::white);
+    QPainter p(&pix);
+    for (const QRectF& r : barras.bars)
+        p.fillRect(QRectF(quiet + r.x() * modulePx, r.y() * heightPx, r.width() * modulePx, r.height() * heightPx),
+                   Qt::black);
+    return pix;
+}
+
+// ---- layout editors --------------------------------------------------------------------
+
+TAjustaEtiqueta::TAjustaEtiqueta(const QString& nome, const QString& titulo, const QString& arquivo,
+                                 const QVector<CampoEditor>& campos, QWidget* parent)
+    : QDialog(parent), m_arquivo(arquivo), m_campos(campos)
+{
+    setObjectName(nome);
+    setWindowTitle(titulo);
+    auto* lay = new QVBoxLayout(this);
+    auto* cab1 = new QLabel(QStringLiteral("Coordenadas informadas em Pixels"), this);
+    auto* cab2 = new QLabel(QStringLiteral("Somente informar numeros inteiros"), this);
+    QFont negrito = cab1->font();
+    negrito.setBold(true);
+    cab1->setFont(negrito);
+    cab2->setFont(negrito);
+    lay->addWidget(cab1);
+    lay->addWidget(cab2);
+    auto* grade = new QGridLayout;
+    for (int i = 0; i < campos.size(); ++i) {
+        auto* rotulo = new QLabel(campos[i].legenda, this);
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+        e->setMaximumWidth(80);
+        rotulo->setBuddy(e);
+        grade->addWidget(rotulo, i, 0);
+        grade->addWidget(e, i, 1);
+        Edits << e;
+    }
+    lay->addLayout(grade);
+    auto* botoes = new QHBoxLayout;
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Confirmar"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Retornar"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Restaurar Padrão"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) {
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+    }
+    lay->addLayout(botoes);
+    connect(BitBtn1, &QPushButton::clicked, this, &TAjustaEtiqueta::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TAjustaEtiqueta::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TAjustaEtiqueta::BitBtn3Click);
+}
+
+QString TAjustaEtiqueta::arquivo() const
+{
+    return pf::settingsFile(m_arquivo);
+}
+
+// The defaults, then the file's lines as they stand (a missing line: an empty field).
+void TAjustaEtiqueta::FormCreate()
+{
+    BitBtn3Click();
+    if (!QFileInfo::exists(arquivo()))
+        return;
+    const QStringList linhas = pf::readLines(arquivo());
+    for (int i = 0; i < Edits.size(); ++i)
+        Edits[i]->setText(linhas.value(i));
+}
+
+void TAjustaEtiqueta::BitBtn1Click()
+{
+    QStringList linhas;
+    for (QLineEdit* e : Edits)
+        linhas << pf::trim(e->text());
+    if (!pf::writeLines(arquivo(), linhas)) {
+        pf::dialogs::showError(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo());
+        return;
+    }
+    accept();
+}
+
+void TAjustaEtiqueta::BitBtn2Click()
+{
+    reject();
+}
+
+void TAjustaEtiqueta::BitBtn3Click()
+{
+    for (int i = 0; i < Edits.size() && i < m_campos.size(); ++i)
+        Edits[i]->setText(m_campos[i].padrao);
+}
+
+} // namespace etiqueta

@@ -1,0 +1,32 @@
+#include "reports/RelatorioComum.h"
+
+#include <QPushButton>
+#include <QStyle>
+
+namespace molde {
+
+QPushButton* criaBotao(QWidget* parent, const QString& name, const QString& caption, bool imprimir)
+{
+    auto* b = new QPushButton(
+        parent->style()->standardIcon(imprimir ? QStyle::SP_FileDialogDetailedView : QStyle::SP_DialogCloseButton),
+        caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QHash<QString, int> indicePorCodigo(const pf::DataSet& produtos)
+{
+    QHash<QString, int> out;
+    const int col = produtos.indexOf(QStringLiteral("CODIGO"));
+    if (col < 0)
+        return out;
+    for (int r = 0; r < produtos.recordCount(); ++r) {
+        const QString codigo = produtos.rowValues(r).value(col).toString();
+        if (!out.contains(codigo))
+            out.insert(codigo, r);
+    }
+    return out;
+}
+
+} // namespace molde

@@ -1,0 +1,203 @@
+#include "reports/UnitBalCen.h"
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/Formats.h"
+#include "reports/MoldeResumo.h"
+#include "reports/UnitBalCenQui.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QStyle>
+#include <QVBoxLayout>
+
+TFormBalCen* FormBalCen = nullptr;
+
+TFormBalCen::TFormBalCen(QWidget* parent)
+    : QDialog(parent),
+      TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
+      TabGenero(QStringLiteral("GENERO"), pf::Connection::logon(), this),
+      TabTipos(QStringLiteral("TIPOS"), pf::Connection::logon(), this),
+      QFic(pf::Connection::logon(), this),
+      TabCenCusto(this)
+{
+    FormBalCen = this;
+    setObjectName(QStringLiteral("FormBalCen"));
+    setWindowTitle(QStringLiteral("Relatorio por Centro de Custo (Saida)"));
+    TabEmpresa.setObjectName(QStringLiteral("TabEmpresa"));
+    TabGenero.setObjectName(QStringLiteral("TabGenero"));
+    TabTipos.setObjectName(QStringLiteral("TabTipos"));
+    QFic.setObjectName(QStringLiteral("QFic"));
+    TabCenCusto.setObjectName(QStringLiteral("TabCenCusto"));
+    TabCenCusto.addField(QStringLiteral("CODIGO"), pf::FieldType::String, 14);
+    TabCenCusto.addField(QStringLiteral("NOME"), pf::FieldType::String, 30);
+    TabCenCusto.addField(QStringLiteral("SAIDA"), pf::FieldType::Float);
+    TabCenCusto.addField(QStringLiteral("CUSTO"), pf::FieldType::Float);
+    TabCenCusto.addField(QStringLiteral("CCUSTO"), pf::FieldType::String, 12);
+    TabCenCusto.setIndice({QStringLiteral("CCUSTO"), QStringLiteral("NOME")});
+
+    auto* lay = new QVBoxLayout(this);
+    auto* grade = new QGridLayout;
+    MaskEdit1 = molde::criaCampoData(this, QStringLiteral("MaskEdit1"));
+    MaskEdit2 = molde::criaCampoData(this, QStringLiteral("MaskEdit2"));
+    ComboBox1 = molde::criaListaGrupos(this);
+    grade->addWidget(new QLabel(QStringLiteral("Periodo"), this), 0, 0);
+    grade->addWidget(MaskEdit1, 0, 1);
+    grade->addWidget(new QLabel(QStringLiteral("a "), this), 0, 2);
+    grade->addWidget(MaskEdit2, 0, 3);
+    grade->addWidget(new QLabel(QStringLiteral("Centro de Custo"), this), 1, 0);
+    grade->addWidget(ComboBox1, 1, 1, 1, 4);
+    grade->setColumnStretch(4, 1);
+    lay->addLayout(grade);
+    RadioGroup4 = molde::criaBaseValor(this, molde::BaseCusto, QStringLiteral("RadioGroup4"));
+    lay->addWidget(RadioGroup4);
+    QGroupBox* caixa = nullptr;
+    ProgressBar1 = molde::criaProgresso(this, &caixa);
+    lay->addWidget(caixa);
+    auto* botoes = new QHBoxLayout;
+    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("&Imprimir"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Retorna"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3->setAutoDefault(false);
+    BitBtn3->setToolTip(QStringLiteral("Retornar ao menu principal"));
+    botoes->addStretch();
+    botoes->addWidget(BitBtn2);
+    botoes->addWidget(BitBtn3);
+    lay->addLayout(botoes);
+
+    molde::dicaPeriodo(MaskEdit1);
+    molde::dicaPeriodo(MaskEdit2);
+    molde::dicaImprimir(BitBtn2);
+    resumo::ordemEnter(this, MaskEdit1, MaskEdit2, ComboBox1, BitBtn2);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormBalCen::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormBalCen::BitBtn3Click);
+
+    try {
+        TabEmpresa.open();
+        TabGenero.open();
+        resumo::preencheCodigos(ComboBox1, TabGenero, QStringLiteral("000000"), QStringLiteral("  -  "),
+                                QStringLiteral("GENERO"));
+    } catch (const pf::DbError& e) {
+        pf::dialogs::showError(e.text());
+    }
+}
+
+TFormBalCen::~TFormBalCen()
+{
+    FormClose();
+    if (FormBalCen == this)
+        FormBalCen = nullptr;
+}
+
+// Exits (SAIDA > 0) of the period summed per product in one pass, with the product's row.
+// Grouping by an expression keeps Firebird from walking the CODIGO index over the table.
+QString TFormBalCen::sqlSaidas(bool todos)
+{
+    return QStringLiteral("select s.CODIGO, s.QSAI, p.NOME, p.CLASSE, p.CUSTO, p.VALOR, p.MEDIO from "
+                          "(select CODIGO || '' as CODIGO, sum(SAIDA) as QSAI from ESTFIC "
+                          "where DATA between ? and ? and SAIDA > 0%1 group by CODIGO || '') s "
+                          "left join PRODUTOS p on p.CODIGO = s.CODIGO order by s.CODIGO")
+        .arg(todos ? QString() : QStringLiteral(" and CCUSTO = ?"));
+}
+
+void TFormBalCen::geraLinhas(qint32 centro, const QDate& de, const QDate& ate)
+{
+    const bool todos = centro == 0;
+    QFic.close();
+    QFic.setSql(sqlSaidas(todos));
+    QFic.clearParams();
+    QFic.addBind(de);
+    QFic.addBind(ate);
+    if (!todos)
+        QFic.addBind(centro);
+    QFic.open();
+    const int cValor = 4 + RadioGroup4->itemIndex();   // CUSTO, VALOR, MEDIO
+    const int total = QFic.recordCount();
+    auto col = [this](const char* n) { return TabCenCusto.indexOf(QLatin1String(n)); };
+    const int tCodigo = col("CODIGO"), tNome = col("NOME"), tSai = col("SAIDA"), tCusto = col("CUSTO"),
+              tClasse = col("CCUSTO");
+    QVector<QVector<QVariant>> linhas;
+    QSet<QString> vistos;
+    for (int r = 0; r < total; ++r) {
+        const QVector<QVariant> v = QFic.rowValues(r);
+        const QString codigo = v.value(0).toString();
+        // A code with two product rows counts once, with the first.
+        if (!vistos.contains(codigo)) {
+            vistos.insert(codigo);
+            QVector<QVariant> l = TabCenCusto.linhaVazia();
+            l[tCodigo] = codigo;
+            l[tNome] = v.value(2).toString();
+            l[tSai] = molde::numero(v.value(1));
+            l[tCusto] = molde::numero(v.value(cValor));
+            l[tClasse] = v.value(3).toString();
+            linhas.append(std::move(l));
+        }
+        molde::avancaProgresso(ProgressBar1, r + 1, total);
+    }
+    TabCenCusto.carrega(std::move(linhas));
+}
+
+void TFormBalCen::BitBtn2Click()
+{
+    resumo::BotaoOcupado ocupado(BitBtn2);
+    try {
+        TabTipos.close();
+        TabTipos.open();
+        TabCenCusto.recria();
+        QDate de, ate;
+        if (!resumo::lePeriodo(MaskEdit1, MaskEdit2, de, ate))
+            return;
+        const qint32 centro = resumo::codigoEscolhido(ComboBox1);
+        geraLinhas(centro, de, ate);
+
+        TFormBalCenQui layout(*this);
+        FormBalCenQui = &layout;
+        const QString periodo = QStringLiteral("Periodo de ") + molde::textoData(MaskEdit1) + QStringLiteral(" a ") +
+                                molde::textoData(MaskEdit2);
+        layout.QRLabelPeriodo1->setText(periodo);
+        layout.QRLabelPeriodo2->setText(periodo);
+        layout.QRLabelCentro->setText(ComboBox1->currentText());
+        static const QString legendas[] = {QStringLiteral("Custo"), QStringLiteral("Venda"), QStringLiteral("Medio")};
+        const int base = RadioGroup4->itemIndex();
+        if (base >= 0 && base < 3)
+            layout.QRLabelValor->setText(legendas[base]);
+        layout.Preview(this);
+        FormBalCenQui = nullptr;
+    } catch (const pf::EConvertError& e) {
+        FormBalCenQui = nullptr;
+        pf::dialogs::showError(e.text());
+    } catch (const pf::DbError& e) {
+        FormBalCenQui = nullptr;
+        pf::dialogs::showError(e.text());
+    }
+}
+
+void TFormBalCen::BitBtn3Click()
+{
+    close();
+}
+
+void TFormBalCen::FormClose()
+{
+    if (m_fechado)
+        return;
+    m_fechado = true;
+    TabTipos.close();
+    TabEmpresa.close();
+    TabGenero.close();
+    QFic.close();
+}
+
+void TFormBalCen::closeEvent(QCloseEvent* e)
+{
+    FormClose();
+    QDialog::closeEvent(e);
+}

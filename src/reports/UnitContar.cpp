@@ -1,0 +1,181 @@
+#include "reports/UnitContar.h"
+
+#include "platform/system/Clock.h"
+#include "reports/RelatorioComum.h"
+#include "reports/UnitConQui.h"
+#include "stock/SomasEstoque.h"
+#include "stock/UnitBiblioteca.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormContar* FormContar = nullptr;
+
+TFormContar::TFormContar(QWidget* parent)
+    : QDialog(parent),
+      TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
+      TabTipos(QStringLiteral("TIPOS"), pf::Connection::logon(), this),
+      QProd(pf::Connection::logon(), this),
+      rela(this)
+{
+    FormContar = this;
+    setObjectName(QStringLiteral("FormContar"));
+    setWindowTitle(QStringLiteral("Listagem para Contar Estoque"));
+    TabEmpresa.setObjectName(QStringLiteral("TabEmpresa"));
+    TabTipos.setObjectName(QStringLiteral("TabTipos"));
+    QProd.setObjectName(QStringLiteral("QProd"));
+    rela.setObjectName(QStringLiteral("rela"));
+    const std::pair<const char*, int> campos[] = {
+        {"CODIGO", 14}, {"REFERENCIA", 14}, {"NOME", 35}, {"COR", 15}, {"NUMERO", 5}, {"ESTOQUE", -1},
+        {"CUSTO", -1},  {"CLASSE", 10},     {"FORNECEDOR", -2}, {"MINIMO", -1}, {"INDEX", 40},
+        {"LOCACAO", 7}, {"UNIDADE", 3}};
+    for (const auto& [nome, tam] : campos)
+        rela.addField(QLatin1String(nome),
+                      tam == -1 ? pf::FieldType::Float : tam == -2 ? pf::FieldType::Integer : pf::FieldType::String,
+                      qMax(tam, 0));
+    rela.setIndice({QStringLiteral("INDEX")});
+
+    auto* lay = new QVBoxLayout(this);
+    auto* linha = new QHBoxLayout;
+    ComboBox1 = molde::criaListaGrupos(this);
+    linha->addWidget(new QLabel(QStringLiteral("Grupo/Familia"), this));
+    linha->addWidget(ComboBox1, 1);
+    lay->addLayout(linha);
+    auto* opcoes = new QHBoxLayout;
+    RadioGroup4 = new TRadioGroup(QStringLiteral("RadioGroup4"), QStringLiteral("| Filtros |"),
+                                  {QStringLiteral("Somente com saldos"), QStringLiteral("Todos")}, this);
+    RadioGroup1 = new TRadioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("| Ordem de Impressao |"),
+                                  {QStringLiteral("Codigo"), QStringLiteral("Alfabetica")}, this);
+    opcoes->addWidget(RadioGroup4);
+    opcoes->addWidget(RadioGroup1);
+    lay->addLayout(opcoes);
+    QGroupBox* caixa = nullptr;
+    ProgressBar1 = molde::criaProgresso(this, &caixa);
+    lay->addWidget(caixa);
+    auto* botoes = new QHBoxLayout;
+    BitBtn2 = molde::criaBotao(this, QStringLiteral("BitBtn2"), QStringLiteral("&Imprimir"), true);
+    BitBtn3 = molde::criaBotao(this, QStringLiteral("BitBtn3"), QStringLiteral("&Retorna"), false);
+    botoes->addStretch();
+    botoes->addWidget(BitBtn2);
+    botoes->addWidget(BitBtn3);
+    lay->addLayout(botoes);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormContar::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormContar::BitBtn3Click);
+
+    FormCreate();
+}
+
+TFormContar::~TFormContar()
+{
+    FormClose();
+    if (FormContar == this)
+        FormContar = nullptr;
+}
+
+void TFormContar::FormCreate()
+{
+    RadioGroup4->setItemIndex(Todos);
+    RadioGroup1->setItemIndex(OrdemCodigo);
+    molde::protegido([this] {
+        TabEmpresa.open();
+        TabTipos.open();
+        molde::preencheGrupos(ComboBox1, TabTipos);
+    });
+}
+
+void TFormContar::geraLinhas()
+{
+    QProd.close();
+    QProd.setSql(QStringLiteral("Select CODIGO, REFERENCIA, NOME, COR, CUSTO, CLASSE, FORNECEDOR, MINIMO, LOCACAO, "
+                                "UNIDADE from PRODUTOS order by CODIGO"));
+    QProd.open();
+    const QHash<QString, int> produtos = molde::indicePorCodigo(QProd);
+    const QString grupo = molde::grupoEscolhido(ComboBox1);
+    const bool todos = molde::todosOsGrupos(grupo);
+    const bool soComSaldo = RadioGroup4->itemIndex() == SomenteComSaldos;
+    const bool alfabetica = RadioGroup1->itemIndex() == OrdemAlfabetica;
+
+    const QVector<SomaCodigo> somas = SomasPorCodigo(pf::Connection::logon(), QDate(2001, 1, 1), pf::clockToday());
+    auto p = [this](const char* n) { return QProd.indexOf(QLatin1String(n)); };
+    auto r = [this](const char* n) { return rela.indexOf(QLatin1String(n)); };
+    QVector<QVector<QVariant>> linhas;
+    for (int i = 0; i < somas.size(); ++i) {
+        const SomaCodigo& s = somas[i];
+        molde::avancaProgresso(ProgressBar1, i + 1, int(somas.size()));
+        const QString codigo = pf::trim(CompletaTexto(s.codigo, 14));
+        const auto achado = produtos.constFind(codigo);
+        if (achado == produtos.constEnd())
+            continue;
+        const QVector<QVariant> v = QProd.rowValues(*achado);
+        const QString classe = molde::texto(v, p("CLASSE"));
+        if (!todos && classe != grupo)
+            continue;
+        const double estoque = molde::numero(s.tent) - molde::numero(s.tsai);
+        if (soComSaldo && estoque == 0)
+            continue;
+        QVector<QVariant> l = rela.linhaVazia();
+        l[r("CODIGO")] = codigo;
+        l[r("REFERENCIA")] = molde::texto(v, p("REFERENCIA"));
+        l[r("NOME")] = molde::texto(v, p("NOME"));
+        l[r("COR")] = molde::texto(v, p("COR"));
+        l[r("ESTOQUE")] = estoque;
+        l[r("CUSTO")] = molde::numero(v.value(p("CUSTO")));
+        l[r("CLASSE")] = classe;
+        l[r("FORNECEDOR")] = int(molde::numero(v.value(p("FORNECEDOR"))));
+        l[r("MINIMO")] = molde::numero(v.value(p("MINIMO")));
+        l[r("INDEX")] = classe + (alfabetica ? molde::texto(v, p("NOME")) : s.codigo);
+        l[r("LOCACAO")] = molde::texto(v, p("LOCACAO"));
+        l[r("UNIDADE")] = molde::texto(v, p("UNIDADE"));
+        linhas.append(std::move(l));
+    }
+    rela.carrega(std::move(linhas));
+}
+
+void TFormContar::BitBtn2Click()
+{
+    BitBtn2->setEnabled(false);
+    const bool ok = molde::protegido([this] {
+        rela.recria();
+        geraLinhas();
+        TFormConQui layout(*this);
+        FormConQui = &layout;
+        layout.Preview(this);
+        FormConQui = nullptr;
+    });
+    FormConQui = nullptr;
+    BitBtn2->setEnabled(true);
+    if (ok)
+        close();
+}
+
+void TFormContar::BitBtn3Click()
+{
+    close();
+}
+
+void TFormContar::FormClose()
+{
+    if (m_fechado)
+        return;
+    m_fechado = true;
+    TabEmpresa.close();
+    TabTipos.close();
+    QProd.close();
+}
+
+void TFormContar::closeEvent(QCloseEvent* e)
+{
+    FormClose();
+    QDialog::closeEvent(e);
+}
+
+void TFormContar::done(int r)
+{
+    FormClose();
+    QDialog::done(r);
+}

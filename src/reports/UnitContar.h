@@ -1,0 +1,48 @@
+#pragma once
+#include "platform/data/DataSet.h"
+#include "reports/MoldeRelatorio.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QProgressBar;
+class QPushButton;
+
+// The count sheet: per group, every product with movements, its stock up to today and a line
+// for the counted quantity. The window closes after the preview.
+class TFormContar : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormContar(QWidget* parent = nullptr);
+    ~TFormContar() override;
+
+    QComboBox* ComboBox1;       // "Grupo/Familia"
+    TRadioGroup* RadioGroup4;   // "| Filtros |": "Somente com saldos", "Todos"
+    TRadioGroup* RadioGroup1;   // "| Ordem de Impressao |": "Codigo", "Alfabetica"
+    QProgressBar* ProgressBar1;
+    QPushButton* BitBtn2;       // "&Imprimir"
+    QPushButton* BitBtn3;       // "&Retorna"
+
+    pf::Table TabEmpresa;
+    pf::Table TabTipos;
+    pf::Query QProd;
+    TTabelaTrabalho rela;
+
+    enum Filtro { SomenteComSaldos = 0, Todos = 1 };
+    enum Ordem { OrdemCodigo = 0, OrdemAlfabetica = 1 };
+
+    void FormCreate();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void FormClose();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void done(int r) override;
+
+private:
+    void geraLinhas();
+    bool m_fechado = false;
+};
+
+extern TFormContar* FormContar;

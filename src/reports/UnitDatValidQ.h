@@ -1,0 +1,16 @@
+#pragma once
+#include "reports/MoldeRelatorio.h"
+
+class TFormDatValid;
+
+// The validity report's layout over the selection window's QProd (in the order of Classe).
+class TFormDatValidQ : public TMoldeQui {
+public:
+    explicit TFormDatValidQ(TFormDatValid& selecao);
+    ~TFormDatValidQ() override;
+
+private:
+    pf::report::DataSetSource m_prod;
+};
+
+extern TFormDatValidQ* FormDatValidQ;

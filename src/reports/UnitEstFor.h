@@ -1,0 +1,49 @@
+#pragma once
+#include "platform/data/DataSet.h"
+#include "reports/MoldeRelatorio.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// Movements by supplier: for one supplier and a period, each product linked to it with its
+// entries and exits of the period (of any supplier) and its value on a basis. Closes after the run.
+class TFormEstFor : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormEstFor(QWidget* parent = nullptr);
+    ~TFormEstFor() override;
+
+    QLineEdit* MaskEdit1;       // "Periodo"
+    QLineEdit* MaskEdit2;       // "a "
+    QComboBox* ComboBox1;       // "Fornecedores"
+    TRadioGroup* RadioGroup4;   // "| Usar valores |"
+    QProgressBar* ProgressBar1;
+    QPushButton* BitBtn2;       // "&Imprimir"
+    QPushButton* BitBtn3;       // "&Retorna"
+
+    pf::Table TabEmpresa;
+    pf::Table TabForne;
+    pf::Query TabForPro;        // the chosen supplier's links with their product rows
+    pf::Query QFic;             // the period's sums of those products, one grouped statement
+    TTabelaTrabalho TabCenCusto;
+
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void FormClose();
+
+    static QString sqlLinks();
+    static QString sqlSomas();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void geraLinhas(qint32 fornecedor, const QDate& de, const QDate& ate);
+    bool m_fechado = false;
+};
+
+extern TFormEstFor* FormEstFor;

@@ -1,0 +1,194 @@
+#include "reports/UnitEtiqueta.h"
+
+#include "platform/dialogs/Dialogs.h"
+#include "platform/forms/Forms.h"
+#include "reports/MoldeEtiqueta.h"
+#include "reports/UnitAjuEti1.h"
+#include "reports/UnitEtiqBar.h"
+#include "stock/UnitBiblioteca.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+TFormEtiqueta* FormEtiqueta = nullptr;
+
+TFormEtiqueta::TFormEtiqueta(QWidget* parent)
+    : QDialog(parent), TabProd(pf::Connection::logon(), this), Table1(this)
+{
+    FormEtiqueta = this;
+    setObjectName(QStringLiteral("FormEtiqueta"));
+    setWindowTitle(QStringLiteral("Etiquetas Codigo de Barra"));
+    TabProd.setObjectName(QStringLiteral("TabProd"));
+    Table1.setObjectName(QStringLiteral("Table1"));
+    etiqueta::criaTable1(Table1);
+
+    auto* lay = new QVBoxLayout(this);
+    auto* faixa = new QHBoxLayout;
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    for (QLineEdit* e : {Edit1, Edit2})
+        e->setMaxLength(14);
+    faixa->addWidget(new QLabel(QStringLiteral("Codigo"), this));
+    faixa->addWidget(Edit1);
+    faixa->addWidget(new QLabel(QStringLiteral("a"), this));
+    faixa->addWidget(Edit2);
+    faixa->addStretch();
+    lay->addLayout(faixa);
+
+    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Confirmar"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Retornar"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                              QStringLiteral("Ajutar Etiqueta na folha"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    auto* botoes = new QHBoxLayout;
+    for (QPushButton* b : {BitBtn2, BitBtn1, BitBtn3}) {
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+    }
+    botoes->addStretch();
+    lay->addLayout(botoes);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("Não imprimir com o preça de venda "), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    lay->addWidget(CheckBox1);
+
+    RadioGroup1 = new TRadioGroup(QStringLiteral("RadioGroup1"), QStringLiteral("| Etiqueta por linha |"),
+                                  {QStringLiteral("1 p/linha"), QStringLiteral("2 p/linha"), QStringLiteral("3 p/linha"),
+                                   QStringLiteral("4 p/linha")},
+                                  this);
+    if (auto* box = qobject_cast<QBoxLayout*>(RadioGroup1->layout()))
+        box->setDirection(QBoxLayout::LeftToRight);   // the items side by side
+    lay->addWidget(RadioGroup1);
+
+    auto* copias = new QHBoxLayout;
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    QStringList itens{QStringLiteral("01 de cada")};
+    for (int n = 4; n <= 60; n += 4)
+        itens << QStringLiteral("%1 de cada").arg(n, 2, 10, QLatin1Char('0'));
+    ComboBox1->addItems(itens);
+    ComboBox1->setCurrentIndex(0);
+    copias->addWidget(new QLabel(QStringLiteral("Opção de impressão"), this));
+    copias->addWidget(ComboBox1);
+    copias->addStretch();
+    lay->addLayout(copias);
+
+    auto* modelo = new QGridLayout;
+    modelo->addWidget(new QLabel(QStringLiteral("Modelo da Etiqueta"), this), 0, 0);
+    modelo->addWidget(new QLabel(QStringLiteral("16,93 x 44,45 mm  pimaco 6089"), this), 0, 1);
+    Label10 = new QLabel(this);
+    Label10->setObjectName(QStringLiteral("Label10"));
+    modelo->addWidget(Label10, 1, 0, 1, 2);
+    lay->addLayout(modelo);
+
+    pf::forms::onExit(Edit1, [this] { Edit1Exit(); });
+    pf::forms::onExit(Edit2, [this] { Edit2Exit(); });
+    pf::forms::setEnterOrder(this, {Edit1, Edit2, BitBtn2});
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormEtiqueta::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormEtiqueta::BitBtn1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormEtiqueta::BitBtn3Click);
+
+    FormCreate();
+}
+
+TFormEtiqueta::~TFormEtiqueta()
+{
+    FormClose();
+    if (FormEtiqueta == this)
+        FormEtiqueta = nullptr;
+}
+
+void TFormEtiqueta::FormCreate()
+{
+    Label10->setPixmap(etiqueta::amostraCode39(amostra(), 40, 2));
+    Label10->setToolTip(amostra());
+    RadioGroup1->setItemIndex(3);
+    try {
+        TabProd.setSql(QStringLiteral("Select CODIGO, NOME, VALOR from PRODUTOS"));
+        TabProd.open();
+        TabProd.setSortFields({QStringLiteral("CODIGO")});
+        TabProd.first();
+        Edit1->setText(TabProd.fieldByName(QStringLiteral("CODIGO")).asString());
+        TabProd.last();
+        Edit2->setText(TabProd.fieldByName(QStringLiteral("CODIGO")).asString());
+    } catch (const pf::DbError& e) {
+        pf::dialogs::showError(e.text());
+    }
+}
+
+void TFormEtiqueta::Edit1Exit()
+{
+    Edit1->setText(NormalizaCodigo(Edit1->text(), false));
+}
+
+void TFormEtiqueta::Edit2Exit()
+{
+    Edit2->setText(NormalizaCodigo(Edit2->text(), false));
+}
+
+void TFormEtiqueta::BitBtn1Click()
+{
+    close();
+}
+
+void TFormEtiqueta::BitBtn2Click()
+{
+    BitBtn2->setEnabled(false);
+    try {
+        Table1.recria();
+        TabProd.clearFilter();
+        TabProd.setFilter(etiqueta::filtroFaixa(Edit1->text(), Edit2->text()));
+        TabProd.setSortFields({QStringLiteral("CODIGO")});
+        const int porLinha = RadioGroup1->itemIndex() + 1;
+        Table1.setIndice({QStringLiteral("COD1")});
+        Table1.carrega(etiqueta::linhasDeEtiquetas(Table1, etiqueta::produtosDe(TabProd), ComboBox1->currentIndex(),
+                                                   porLinha, 4, CheckBox1->isChecked()));
+        {
+            TFormEtiqBar layout(*this, RadioGroup1->itemIndex());
+            layout.Preview(this);
+        }
+        TabProd.clearFilter();
+    } catch (const pf::DbError& e) {
+        TabProd.clearFilter();
+        pf::dialogs::showError(e.text());
+    }
+    close();
+}
+
+void TFormEtiqueta::BitBtn3Click()
+{
+    TFormAjuEti1 editor(this);
+    pf::dialogs::showModal(editor);
+}
+
+void TFormEtiqueta::FormClose()
+{
+    if (m_fechado)
+        return;
+    m_fechado = true;
+    TabProd.close();
+    Table1.close();
+}
+
+void TFormEtiqueta::closeEvent(QCloseEvent* e)
+{
+    FormClose();
+    QDialog::closeEvent(e);
+}
+
+void TFormEtiqueta::done(int r)
+{
+    FormClose();
+    QDialog::done(r);
+}

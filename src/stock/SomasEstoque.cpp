@@ -1,0 +1,77 @@
+#include "stock/SomasEstoque.h"
+
+#include "platform/data/DataSet.h"
+
+namespace {
+
+const QDate inicio(2001, 1, 1);
+
+// The grouped sums as a derived table for the merges below.
+const QString somasTodas = QStringLiteral(
+    "select codigo || '' as codigo, sum(entrada) as tent, sum(saida) as tsai from estfic group by 1");
+
+} // namespace
+
+QString SqlSomasPorCodigo(bool comInicio, bool comFim)
+{
+    QString onde;
+    if (comInicio && comFim)
+        onde = QStringLiteral(" where ( data + 0 between cast(? as date) and cast(? as date))");
+    else if (comInicio)
+        onde = QStringLiteral(" where data + 0 >= cast(? as date)");
+    else if (comFim)
+        onde = QStringLiteral(" where data + 0 <= cast(? as date)");
+    return QStringLiteral("Select codigo || '' as codigo, sum(entrada) as tent, sum(saida) as tsai from estfic")
+           + onde + QStringLiteral(" group by 1 order by 1");
+}
+
+QVector<SomaCodigo> SomasPorCodigo(pf::Connection& conn, const QDate& de, const QDate& ate)
+{
+    QVariantList valores;
+    if (de.isValid())
+        valores << de;
+    if (ate.isValid())
+        valores << ate;
+    const auto linhas = pf::selectRows(conn, SqlSomasPorCodigo(de.isValid(), ate.isValid()), valores);
+    QVector<SomaCodigo> out;
+    out.reserve(linhas.size());
+    for (const auto& l : linhas)
+        out.append(SomaCodigo{l.value(0).toString(), l.value(1), l.value(2)});
+    return out;
+}
+
+QString SqlRecalculaEstGeral()
+{
+    return QStringLiteral(
+        "merge into produtos p using (select codigo || '' as codigo, sum(entrada) as tent, sum(saida) as tsai "
+        "from estfic where ( data + 0 between cast(? as date) and cast(? as date)) group by 1) s "
+        "on p.codigo = s.codigo "
+        "when matched then update set estgeral = coalesce(s.tent, 0) - coalesce(s.tsai, 0)");
+}
+
+void RecalculaEstGeral(pf::Connection& conn, const QDate& ate)
+{
+    pf::Transaction t(conn);
+    pf::execSql(conn, QStringLiteral("update produtos set estgeral = 0"));
+    pf::execSql(conn, SqlRecalculaEstGeral(), {inicio, ate});
+    t.commit();
+}
+
+QString SqlGravaEstoqueValidade()
+{
+    return QStringLiteral("merge into produtos p using (") + somasTodas
+           + QStringLiteral(") s on p.codigo = s.codigo "
+                            "when matched and p.validade between cast(? as date) and cast(? as date) "
+                            "then update set estoque = coalesce(s.tent, 0) - coalesce(s.tsai, 0)");
+}
+
+void GravaEstoqueValidade(pf::Connection& conn, const QDate& ate)
+{
+    pf::Transaction t(conn);
+    // Products without movements hold 0; the merge then writes those with movements.
+    pf::execSql(conn,
+                QStringLiteral("update produtos set estoque = 0 where validade between cast(? as date) and cast(? as date)"),
+                {inicio, ate});
+    pf::execSql(conn, SqlGravaEstoqueValidade(), {inicio, ate});
+    t.commit();
+}
