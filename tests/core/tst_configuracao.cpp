@@ -75,6 +75,8 @@ private slots:
     void configurationConfirmWritesScl1();
     void configurationCloseBoxWritesNothing();
     void configurationThroughMasterGate();
+    void menuItemsOpenTheirWindows_data();
+    void menuItemsOpenTheirWindows();
     void grabWindows();
 };
 
@@ -279,6 +281,46 @@ void TstConfiguracao::configurationThroughMasterGate()
     f->findChild<QAction*>("ItemTFormCFG")->trigger();
     QCOMPARE(env.door().modals.mid(1), (QStringList{"FormAcessos", "FormCFG"}));
     QCOMPARE(scl1().toInt(), 1);
+    TS_VERIFY_DOOR(env);
+}
+
+void TstConfiguracao::menuItemsOpenTheirWindows_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("janela");
+    QTest::addColumn<bool>("autoriza");
+    QTest::newRow("users") << "ItemTFormManSen" << "FormManSen" << true;
+    QTest::newRow("configuration") << "ItemTFormCFG" << "FormCFG" << true;
+    QTest::newRow("reset") << "ItemTFormLimpa" << "FormLimpa" << true;
+    QTest::newRow("network set-up") << "ItemTFormSetupRede" << "FormSetupRede" << false;
+    QTest::newRow("log report") << "ItemTFormLogs" << "FormLogs" << false;
+}
+
+void TstConfiguracao::menuItemsOpenTheirWindows()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, janela);
+    QFETCH(bool, autoriza);
+    ts::Env env;
+    env.createModules();
+    auto f = started(env);
+    QVERIFY(f);
+    if (autoriza) {
+        env.door().onModal("TFormAcessos", [](QDialog& d) {
+            auto& w = static_cast<TFormAcessos&>(d);
+            ts::typeInto(w.EditNome, "TOLVARO");
+            ts::typeInto(w.EditSenha, ts::Env::firstUserPassword());
+            ts::click(w.BitBtn1);
+        });
+    }
+    env.door().onModal(janela, [](QDialog& d) { d.close(); });
+    f->findChild<QAction*>(item)->trigger();
+    QStringList esperado{"FormProtecao"};
+    if (autoriza)
+        esperado << "FormAcessos";
+    esperado << janela;
+    QCOMPARE(env.door().modals, esperado);
+    QVERIFY(!env.door().ended);
     TS_VERIFY_DOOR(env);
 }
 

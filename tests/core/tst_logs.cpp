@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,15 +37,7 @@ void fixture()
 // Runs the report and returns the previewed pages.
 PageModel roda(ts::Env& env, TFormLogs& w)
 {
-    auto model = std::make_shared<PageModel>();
-    env.door().onModal("Preview", [model](QDialog& d) {
-        auto* p = qobject_cast<pf::report::Preview*>(&d);
-        QVERIFY(p);
-        *model = p->model();
-        d.accept();
-    });
-    ts::click(w.BitBtn1);
-    return *model;
+    return ts::previewedPages(env.door(), w.BitBtn1);
 }
 
 QString agora() { return ts::Env::fixedNow().toString("dd/MM/yy hh:mm:ss"); }
@@ -267,10 +258,8 @@ void TstLogs::pdfPages()
     TFormLogs w;
     ts::click(w.BitBtn1);
     QVERIFY(QFile::exists(pdf));
-    QProcess text;
-    text.start("pdftotext", {"-layout", pdf, "-"});
-    QVERIFY2(text.waitForFinished(30000) && text.exitCode() == 0, "pdftotext is needed");
-    const QString t = QString::fromUtf8(text.readAllStandardOutput());
+    const QString t = ts::pdfTool("pdftotext", pdf);
+    QVERIFY2(!t.isEmpty(), "pdftotext is needed");
     const QStringList paginas = t.split('\f', Qt::SkipEmptyParts);
     QVERIFY(paginas.size() >= 2);
     QVERIFY2(paginas[0].contains("Relatório de Controle de Acesso do Sistema"), qPrintable(t));
@@ -278,15 +267,8 @@ void TstLogs::pdfPages()
     QVERIFY(paginas[0].indexOf("EVENTO 070") < paginas[0].indexOf("EVENTO 069"));
     QVERIFY(!paginas[1].contains("Data/Hora"));
     QVERIFY(paginas[1].contains("EVENTO"));
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    QVERIFY(info.waitForFinished(30000));
-    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains("(A4)"));
-    const QString keep = qEnvironmentVariable("ESTOQUE_KEEP_PDF");
-    if (!keep.isEmpty()) {
-        QFile::remove(keep);
-        QFile::copy(pdf, keep);
-    }
+    QVERIFY(ts::pdfTool("pdfinfo", pdf).contains("(A4)"));
+    ts::keepPdf(pdf);
     TS_VERIFY_DOOR(*m_env);
 }
 

@@ -89,6 +89,7 @@ private slots:
     void lastMasterCannotBeDeleted();
     void lastMasterCannotBeDemoted();
     void demotingWithAnotherMasterWorks();
+    void lastMasterKeptOnRowChange();
     void keyOnNovoGoesToName();
     void grabWindow();
 
@@ -452,6 +453,20 @@ void TstManSen::demotingWithAnotherMasterWorks()
     m_env->door().expectMessage("Este é o único usuário MASTER: não pode ser excluído.");
     ts::click(w.BitBtn3);
     QCOMPARE(ts::scalar("SELECT COUNT(*) FROM TOLVARO").toInt(), 2);
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstManSen::lastMasterKeptOnRowChange()
+{
+    addUser("ANA", "A1", "N", 19);
+    TFormManSen w;
+    ts::showAndActivate(&w);
+    ts::typeInto(w.DBEdit3, "N");
+    m_env->door().expectMessage("Este é o único usuário MASTER: o tipo MASTER não pode ser retirado.");
+    clickUser(w, "ANA");   // the list posts the row: refused, the row stays current
+    QCOMPARE(coluna("MASTER", "TOLVARO").toString(), QString("S"));
+    QCOMPARE(w.DBEdit1->text(), QString("TOLVARO"));
+    QCOMPARE(Tabela->TabSenha.state(), pf::DataSet::State::Edit);
     TS_VERIFY_DOOR(*m_env);
 }
 

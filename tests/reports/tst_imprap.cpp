@@ -128,15 +128,7 @@ void fixture()
 // Runs the report and returns the previewed pages (the preview is closed by the handler).
 PageModel roda(ts::Env& env, TFormImpRap& w)
 {
-    auto model = std::make_shared<PageModel>();
-    env.door().onModal("Preview", [model](QDialog& d) {
-        auto* p = qobject_cast<pf::report::Preview*>(&d);
-        QVERIFY(p);
-        *model = p->model();
-        d.accept();
-    });
-    ts::click(w.BitBtn1);
-    return *model;
+    return ts::previewedPages(env.door(), w.BitBtn1);
 }
 
 // The detail lines (those that start with a product code) of every page.
@@ -765,23 +757,14 @@ void TstImpRap::pdfAtLetterSize()
     });
     ts::click(w.BitBtn1);
     QVERIFY(QFile::exists(pdf));
-    QProcess text;
-    text.start("pdftotext", {"-layout", pdf, "-"});
-    QVERIFY2(text.waitForFinished(30000) && text.exitCode() == 0, "pdftotext is needed");
-    const QString t = QString::fromUtf8(text.readAllStandardOutput());
+    const QString t = ts::pdfTool("pdftotext", pdf);
+    QVERIFY2(!t.isEmpty(), "pdftotext is needed");
     QVERIFY2(t.contains("Controle de Estoque - Estoque"), qPrintable(t));
     QVERIFY(t.contains("TOTAL GERAL"));
     QVERIFY(t.contains("-19,00"));
     QVERIFY(t.contains("FERRAGENS TOLVARO LTDA"));
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    QVERIFY(info.waitForFinished(30000));
-    QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains("612 x 792 pts (letter)"));
-    const QString keep = qEnvironmentVariable("ESTOQUE_KEEP_PDF");
-    if (!keep.isEmpty()) {
-        QFile::remove(keep);
-        QFile::copy(pdf, keep);
-    }
+    QVERIFY(ts::pdfTool("pdfinfo", pdf).contains("612 x 792 pts (letter)"));
+    ts::keepPdf(pdf);
     TS_VERIFY_DOOR(*m_env);
 }
 

@@ -4,6 +4,7 @@
 #include "core/UnitTabela.h"
 #include "dbtool.h"
 #include "platform/system/Clock.h"
+#include "platform/report/Preview.h"
 #include "platform/system/Shell.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLockFile>
+#include <QProcess>
 #include <QAbstractButton>
 #include <QTest>
 #include <stdexcept>
@@ -264,6 +266,41 @@ void showAndActivate(QWidget* w)
     QApplication::setActiveWindow(w);
     if (!QTest::qWaitForWindowActive(w, 2000))
         throw std::runtime_error("window did not become active");
+}
+
+pf::report::PageModel previewedPages(ScriptedDoor& door, QWidget* button)
+{
+    auto model = std::make_shared<pf::report::PageModel>();
+    door.onModal(QStringLiteral("Preview"), [model](QDialog& d) {
+        if (auto* p = qobject_cast<pf::report::Preview*>(&d))
+            *model = p->model();
+        d.accept();
+    });
+    click(button);
+    return *model;
+}
+
+QString pdfTool(const QString& tool, const QString& pdf)
+{
+    QProcess p;
+    QStringList args;
+    if (tool == QLatin1String("pdftotext"))
+        args << QStringLiteral("-layout") << pdf << QStringLiteral("-");
+    else
+        args << pdf;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void keepPdf(const QString& pdf)
+{
+    const QString keep = qEnvironmentVariable("ESTOQUE_KEEP_PDF");
+    if (keep.isEmpty())
+        return;
+    QFile::remove(keep);
+    QFile::copy(pdf, keep);
 }
 
 } // namespace ts

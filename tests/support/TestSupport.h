@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/dialogs/Dialogs.h"
 #include "platform/data/Query.h"
+#include "platform/report/PageModel.h"
 
 #include <QDialog>
 #include <QList>
@@ -113,6 +114,15 @@ void click(QWidget* w);
 void typeInto(QWidget* w, const QString& text, bool clearFirst = true);
 void leaveTo(QWidget* to);   // moves the focus, running the leave hooks
 void showAndActivate(QWidget* w);
+
+// Reports: presses the button and returns the pages of the preview it opens (the preview is
+// closed at once; an empty model when none opened).
+pf::report::PageModel previewedPages(ScriptedDoor& door, QWidget* button);
+// The output of a poppler tool on a PDF ("pdftotext" gives the text with -layout, pages split by
+// form feeds; "pdfinfo" the document's facts); empty when the tool fails.
+QString pdfTool(const QString& tool, const QString& pdf);
+// Copies the PDF to $ESTOQUE_KEEP_PDF when set (to look at its pages).
+void keepPdf(const QString& pdf);
 
 } // namespace ts
 
