@@ -34,13 +34,4 @@ double numeroOuZero(QLineEdit* e);
 // A text that does not read as a whole number becomes "0"; returns the value.
 int inteiroOuZero(QLineEdit* e);
 
-// The toolkit's error box.
-void mostraErro(const QString& texto);
-
-// An error that a handler does not catch: the toolkit shows its text, the rest is skipped.
-template <typename F> void protegido(F&& fn)
-{
-    pf::dialogs::guarded(std::forward<F>(fn));
-}
-
 } // namespace janela
