@@ -140,6 +140,9 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
     Edit7 = campo(this, "Edit7");
     ComboBox1 = make<QComboBox>(this, QStringLiteral("ComboBox1"));
     ComboBox1->setFixedWidth(31);
+    auto* lugarComboBox1 = new QWidget(this);
+    lugarComboBox1->setFixedSize(31, ComboBox1->sizeHint().height());
+    new AcompanhaLugar(lugarComboBox1, ComboBox1);
     Label16 = label(this, QStringLiteral("Label16"), QString());
     Edit5 = campo(this, "Edit5");
     SpeedButton3 = busca(this, "SpeedButton3");
@@ -156,7 +159,7 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
                      {QStringLiteral("Quantidade"), Edit3},
                      {QStringLiteral("Custo"), Edit4},
                      {QStringLiteral("Fornecedor"), Edit6}, {{}, SpeedButton2, 2}, {{}, ComboBox2, 3, 3},
-                     {QStringLiteral("Centro de Custo"), Edit7}, {{}, ComboBox1, 2}, {{}, Label16, 3, 3},
+                     {QStringLiteral("Centro de Custo"), Edit7}, {{}, lugarComboBox1, 2}, {{}, Label16, 3, 3},
                      {QStringLiteral("Cliente"), Edit5}, {{}, SpeedButton3, 2}, {{}, Label15, 3, 3}});
     g->setColumnStretch(5, 1);
 

@@ -186,8 +186,13 @@ void TFormProd::montaJanela()
             formataDecimais(e);
         // Number and date fields refuse what does not parse when they are left.
         if (c.trato & Conferido)
-            onExit(e, [e] {
-                pf::dialogs::guarded([e] { e->updateRecord(); }, [e] { e->setFocus(Qt::OtherFocusReason); });
+            onExit(e, [this, e] {
+                if (pf::dialogs::guarded([e] { e->updateRecord(); }, [this, e] { m_recusado = e; })) {
+                    if (m_recusado == e)
+                        m_recusado.clear();
+                } else {
+                    e->setFocus(Qt::OtherFocusReason);
+                }
             });
         if (!c.rotulo) {
             e->hide();
