@@ -113,12 +113,8 @@ void TFormAltLan::Edit1Exit()
         return;
     QString nome;
     bool achou = false;
-    try {
-        achou = NomeDoProduto(pf::Connection::logon(), codigo, &nome);
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
+    if (!pf::dialogs::guarded([&] { achou = NomeDoProduto(pf::Connection::logon(), codigo, &nome); }))
         return;
-    }
     if (achou) {
         Edit2->setText(nome);
         return;
@@ -134,37 +130,34 @@ void TFormAltLan::BitBtn1Click()
         pf::dialogs::showModal(picker);
     }
     QString nome;
-    try {
+    pf::dialogs::guarded([&] {
         if (NomeDoProduto(pf::Connection::logon(), CodigoSelecionado, &nome)) {
             Edit1->setText(CodigoSelecionado);
             Edit2->setText(nome);
         }
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    });
 }
 
 void TFormAltLan::BitBtn2Click()
 {
     bool autorizado = false;
-    try {
+    const bool conferido = pf::dialogs::guarded([&] {
         for (const UsuarioConferido& u :
              ConfereUsuarios(pf::Connection::logon(), Edit3->text(), Edit4->text(), true))
             if (u.master == QLatin1String("S"))
                 autorizado = true;
-    } catch (const pf::DbError& e) {
-        Edit4->clear();
-        pf::dialogs::showError(e.text());
-        return;
-    }
+    }, [this] { Edit4->clear(); });
     // The password never stays on screen once it has been checked.
     Edit4->clear();
+    if (!conferido)
+        return;
     if (!autorizado) {
         pf::dialogs::showMessage(MensagemUsuarioNaoAutorizado());
         return;
     }
     QString nome;
-    try {
+    bool aberto = false;
+    const bool lido = pf::dialogs::guarded([&] {
         // An unregistered code was refused when the field was left.
         if (!Edit1->text().isEmpty() && !NomeDoProduto(pf::Connection::logon(), Edit1->text(), &nome))
             return;
@@ -173,10 +166,10 @@ void TFormAltLan::BitBtn2Click()
         QFic.bind(QStringLiteral("CODIGO"), Edit1->text());
         QFic.open();
         QFic.first();
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
+        aberto = true;
+    });
+    if (!lido || !aberto)
         return;
-    }
     TFormAltLan2 lista(QFic, this);
     pf::dialogs::showModal(lista);
 }

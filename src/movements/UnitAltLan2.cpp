@@ -135,18 +135,14 @@ void TFormAltLan2::BitBtn1Click()
         pf::dialogs::showMessage(QStringLiteral("|   Alteração não Solicitada...    |"));
         return;
     }
-    try {
+    const bool gravado = pf::dialogs::guarded([this] {
         for (pf::DBEdit* e : campos())
             e->updateRecord();
         if (QFic.state() == pf::DataSet::State::Edit)
             QFic.post();   // by ID: a row that is gone or changed elsewhere is an error
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
+    });
+    if (!gravado)
         return;
-    } catch (const pf::EConvertError& e) {
-        pf::dialogs::showError(e.text());
-        return;
-    }
     habilitaCampos(false);
     m_entrada = 0;
     m_saida = 0;
@@ -159,11 +155,7 @@ void TFormAltLan2::BitBtn2Click()
         return;
     if (!pf::dialogs::askYesNo(QStringLiteral("Deseja Excluir Este Registro ?"), QStringLiteral("Excluir")))
         return;
-    try {
-        QFic.remove();
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
+    if (!pf::dialogs::guarded([this] { QFic.remove(); }))
         return;
-    }
     pf::dialogs::showMessage(QStringLiteral("|   Lancamento Excluido...    |"));
 }

@@ -77,14 +77,12 @@ TFormEtiqsimples::~TFormEtiqsimples()
 
 void TFormEtiqsimples::FormCreate()
 {
-    try {
+    pf::dialogs::guarded([&] {
         TabProd.setSql(QStringLiteral("Select CODIGO, NOME from PRODUTOS"));
         TabProd.open();
         TabProd.setSortFields({QStringLiteral("CODIGO")});
         etiqueta::primeiroEUltimo(TabProd, Edit1, Edit2);
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    });
     ComboBox1->setCurrentIndex(0);
 }
 
@@ -95,21 +93,22 @@ void TFormEtiqsimples::BitBtn1Click()
 
 void TFormEtiqsimples::BitBtn2Click()
 {
-    try {
-        Table1.recria();
-        TabProd.clearFilter();
-        TabProd.setFilter(etiqueta::filtroFaixa(Edit1->text(), Edit2->text()));
-        Table1.carrega(etiqueta::linhasDeEtiquetas(Table1, etiqueta::produtosDe(TabProd), ComboBox1->currentIndex(), 5,
-                                                   5, false));
-        {
-            TFormEtiqSimpQui layout(*this);
-            layout.Preview(this);
-        }
-        TabProd.clearFilter();
-    } catch (const pf::DbError& e) {
-        TabProd.clearFilter();
-        pf::dialogs::showError(e.text());
-    }
+    pf::dialogs::guarded(
+        [&] {
+            Table1.recria();
+            TabProd.clearFilter();
+            TabProd.setFilter(etiqueta::filtroFaixa(Edit1->text(), Edit2->text()));
+            Table1.carrega(etiqueta::linhasDeEtiquetas(Table1, etiqueta::produtosDe(TabProd), ComboBox1->currentIndex(), 5,
+                                                       5, false));
+            {
+                TFormEtiqSimpQui layout(*this);
+                layout.Preview(this);
+            }
+            TabProd.clearFilter();
+        },
+        [&] {
+            TabProd.clearFilter();
+        });
     close();
 }
 

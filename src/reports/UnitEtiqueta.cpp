@@ -103,14 +103,12 @@ void TFormEtiqueta::FormCreate()
     Label10->setPixmap(etiqueta::amostraCode39(amostra(), 40, 2));
     Label10->setToolTip(amostra());
     RadioGroup1->setItemIndex(3);
-    try {
+    pf::dialogs::guarded([&] {
         TabProd.setSql(QStringLiteral("Select CODIGO, NOME, VALOR from PRODUTOS"));
         TabProd.open();
         TabProd.setSortFields({QStringLiteral("CODIGO")});
         etiqueta::primeiroEUltimo(TabProd, Edit1, Edit2);
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    });
 }
 
 void TFormEtiqueta::Edit1Exit()
@@ -131,24 +129,25 @@ void TFormEtiqueta::BitBtn1Click()
 void TFormEtiqueta::BitBtn2Click()
 {
     BitBtn2->setEnabled(false);
-    try {
-        Table1.recria();
-        TabProd.clearFilter();
-        TabProd.setFilter(etiqueta::filtroFaixa(Edit1->text(), Edit2->text()));
-        TabProd.setSortFields({QStringLiteral("CODIGO")});
-        const int porLinha = RadioGroup1->itemIndex() + 1;
-        Table1.setIndice({QStringLiteral("COD1")});
-        Table1.carrega(etiqueta::linhasDeEtiquetas(Table1, etiqueta::produtosDe(TabProd), ComboBox1->currentIndex(),
-                                                   porLinha, 4, CheckBox1->isChecked()));
-        {
-            TFormEtiqBar layout(*this, RadioGroup1->itemIndex());
-            layout.Preview(this);
-        }
-        TabProd.clearFilter();
-    } catch (const pf::DbError& e) {
-        TabProd.clearFilter();
-        pf::dialogs::showError(e.text());
-    }
+    pf::dialogs::guarded(
+        [&] {
+            Table1.recria();
+            TabProd.clearFilter();
+            TabProd.setFilter(etiqueta::filtroFaixa(Edit1->text(), Edit2->text()));
+            TabProd.setSortFields({QStringLiteral("CODIGO")});
+            const int porLinha = RadioGroup1->itemIndex() + 1;
+            Table1.setIndice({QStringLiteral("COD1")});
+            Table1.carrega(etiqueta::linhasDeEtiquetas(Table1, etiqueta::produtosDe(TabProd), ComboBox1->currentIndex(),
+                                                       porLinha, 4, CheckBox1->isChecked()));
+            {
+                TFormEtiqBar layout(*this, RadioGroup1->itemIndex());
+                layout.Preview(this);
+            }
+            TabProd.clearFilter();
+        },
+        [&] {
+            TabProd.clearFilter();
+        });
     close();
 }
 

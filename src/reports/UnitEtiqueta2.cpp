@@ -82,14 +82,12 @@ TFormEtiqueta2::~TFormEtiqueta2()
 
 void TFormEtiqueta2::FormCreate()
 {
-    try {
+    pf::dialogs::guarded([&] {
         pf::Table& prod = Tabela->TabProd;
         prod.open();
         prod.setSortFields({QStringLiteral("Codigo")});
         etiqueta::primeiroEUltimo(prod, Edit1, Edit2);
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    });
     // The sample symbol: 95 modules from x = 10, two pixels a module.
     QPixmap amostra(2 * (95 + 20), 2 * 85);
     amostra.fill(Qt::white);
@@ -108,16 +106,14 @@ void TFormEtiqueta2::escolhe(QLineEdit* campo)
         TFormLcPro picker(this);
         pf::dialogs::showModal(picker);
     }
-    try {
+    pf::dialogs::guarded([&] {
         pf::Table& prod = Tabela->TabProd;
         if (!prod.isActive())
             prod.open();
         prod.setSortFields({QStringLiteral("Codigo")});
         prod.locate(QStringLiteral("Codigo"), CodigoSelecionado);
         campo->setText(prod.eof() ? QString() : prod.fieldByName(QStringLiteral("CODIGO")).asString());
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    });
 }
 
 void TFormEtiqueta2::SpeedButton1Click()
@@ -139,7 +135,7 @@ void TFormEtiqueta2::BitBtn2Click()
 {
     BitBtn2->setEnabled(false);
     bool impresso = false;
-    try {
+    pf::dialogs::guarded([&] {
         pf::Table& prod = Tabela->TabProd;
         if (!prod.isActive())
             prod.open();
@@ -152,9 +148,7 @@ void TFormEtiqueta2::BitBtn2Click()
             TFormArgQui layout;
             impresso = molde::emite(layout.QuickRep1, molde::SaidaImpressora, this);
         }
-    } catch (const pf::DbError& e) {
-        pf::dialogs::showError(e.text());
-    }
+    });
     if (impresso) {
         close();
         return;
