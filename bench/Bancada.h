@@ -1,0 +1,103 @@
+#pragma once
+// The bench: a generated firm, scenarios timed against the bare SQL they need, one line each.
+#include "platform/data/Query.h"
+#include "platform/report/PageModel.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+#include <functional>
+
+class QPushButton;
+
+namespace bancada {
+
+// One size of firm.
+struct Firma {
+    QString nome;          // "grande", "pequena"
+    int produtos = 0;
+    int grupos = 0;
+    int movimentos = 0;
+    int ligacoes = 0;      // supplier-product links
+    int clientes = 0;
+    int fornecedores = 0;
+    int centros = 0;       // cost centres
+    int kits = 0;
+    int pedidos = 0;       // purchase orders
+    int anos = 10;         // movements spread over these years, ending today
+};
+Firma grande();
+Firma pequena();
+
+// The day the bench takes as today (the program's clock is set to it).
+QDate hoje();
+// The product code of product i (from 1).
+QString codigo(int i);
+
+// Creates the firm's database at path from the schema and fills it; every statement is checked.
+// Prints the rows each table got.
+void gera(const QString& path, const Firma& f);
+// Prints the rows of every table.
+void contaLinhas(pf::Connection& c);
+
+// Throws DbError with the database's text when a statement failed.
+void confere(bool ok, const class QSqlQuery& q);
+
+// Runs a select to its end through the bare driver, every column of every row read; gives the rows.
+qint64 leTudo(pf::Connection& c, const QString& sql, const QVariantList& valores = {});
+
+// Median of the runs, in milliseconds.
+double mediana(QVector<double> v);
+double percentil(QVector<double> v, double p);
+// A monotonic clock in nanoseconds; ms(f) is the milliseconds f takes.
+qint64 agoraNs();
+template <typename F> double ms(F&& f);
+
+// Peak resident memory (MB) while fn runs; the high-water mark is reset first.
+double picoMemoria(const std::function<void()>& fn);
+
+// One scenario's line: the program's and the bare SQL's medians over runs (alternated,
+// program first), the ratio, and the target it must meet. Returns the ratio.
+struct Resultado {
+    double programa = 0, bare = 0;
+    double razao() const { return bare > 0 ? programa / bare : 0; }
+};
+Resultado compara(const QString& nome, int vezes, const std::function<void()>& programa,
+                  const std::function<void()>& bare, double alvo, const QString& extra = QString());
+// A line of its own (what compara prints); a missed target is counted for the summary.
+void linha(const QString& nome, const Resultado& r, double alvo, const QString& extra = QString());
+void linhaLivre(const QString& texto);
+// Records a target that one figure must meet (value <= limite), with its own line.
+void metaAbsoluta(const QString& nome, double valor, double limite, const QString& unidade);
+// The missed targets so far.
+QStringList falhas();
+
+// Reports: the door that takes the preview's page model and refuses every message.
+void instalaPorta();
+// Presses the button; gives the pages the preview got. Throws when no preview opened or a message
+// came up (its text).
+pf::report::PageModel rodaRelatorio(QPushButton* botao);
+// A report's whole run (the button pressed, rows gathered, page model built) against its bare
+// grouped SQL: medians of the runs after one of each to warm the cache, then the peak memory of
+// one run of each. Prints one line with the pages and lines made; gives the last run's pages.
+pf::report::PageModel relatorio(const QString& nome, QPushButton* botao, const std::function<void()>& bare,
+                                int vezes = 3, double alvo = 1.3);
+// The file the next save dialog answers.
+void arquivoParaSalvar(const QString& path);
+// Messages shown since the last call (and cleared).
+QStringList mensagens();
+
+// The scenario groups, each over the logon connection opened on the firm's database.
+void cenariosEstoque(const Firma& f);
+void cenariosRelatorios(const Firma& f);
+void cenariosListagens(const Firma& f);
+
+template <typename F> double ms(F&& f)
+{
+    const qint64 t0 = agoraNs();
+    f();
+    return (agoraNs() - t0) / 1e6;
+}
+
+} // namespace bancada

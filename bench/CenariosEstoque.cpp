@@ -1,0 +1,237 @@
+// Look-ups, the movement window's field exits, postings and the windows a firm opens all day.
+#include "Bancada.h"
+
+#include "movements/UnitMovEst2.h"
+#include "registers/UnitLcProd.h"
+#include "registers/UnitProd.h"
+#include "stock/Lancamento.h"
+#include "stock/UnitEstoque.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <stdexcept>
+
+namespace bancada {
+
+namespace {
+
+// Prepared once, run many times: the bare side of a look-up.
+class Preparada {
+public:
+    Preparada(pf::Connection& c, const QString& sql) : m_q(c.db())
+    {
+        m_q.setForwardOnly(true);
+        confere(m_q.prepare(sql), m_q);
+    }
+    double leNumeros(const QVariantList& v)
+    {
+        for (const QVariant& x : v)
+            m_q.addBindValue(x);
+        confere(m_q.exec(), m_q);
+        double s = 0;
+        while (m_q.next())
+            for (int i = 0; m_q.value(i).isValid(); ++i)
+                s += m_q.value(i).toString().size();
+        m_q.finish();
+        return s;
+    }
+    void executa(const QVariantList& v)
+    {
+        for (const QVariant& x : v)
+            m_q.addBindValue(x);
+        confere(m_q.exec(), m_q);
+        m_q.finish();
+    }
+
+private:
+    QSqlQuery m_q;
+};
+
+QStringList codigos(const Firma& f, int n, quint32 semente)
+{
+    QRandomGenerator r(semente);
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << codigo(1 + int(r.bounded(f.produtos)));
+    return out;
+}
+
+void estoqueDeUmProduto(const Firma& f)
+{
+    pf::Connection& c = pf::Connection::logon();
+    const QStringList k = codigos(f, 500, 7);
+    double sink = 0;
+    for (const QString& x : k)   // the pages the look-ups read, in the cache for both sides
+        sink += EstoqueProduto(c, x, hoje());
+    Preparada soma(c, QStringLiteral("select sum(saida), sum(entrada) from estfic where codigo = ? and data + 0 between ? and ?"));
+    const Resultado r = compara(QStringLiteral("stock of one product (500 look-ups)"), 5,
+        [&] {
+            for (const QString& x : k)
+                sink += EstoqueProduto(c, x, hoje());
+        },
+        [&] {
+            for (const QString& x : k)
+                sink += soma.leNumeros({x, QDate(2001, 1, 1), hoje()});
+        },
+        2.0);
+    Q_UNUSED(r);
+    if (sink == -1)
+        linhaLivre(QString());
+}
+
+// Leaving the product field and then the batch field of the movement window: the empty-batch fix,
+// the product's row, its stock, its suppliers and the batch's stock.
+void saidaDoCampo(const Firma& f)
+{
+    pf::Connection& c = pf::Connection::logon();
+    TFormMovEst2 w;
+    w.show();
+    QApplication::processEvents();
+    const QStringList k = codigos(f, 300, 11);
+    Preparada fixNulo(c, QStringLiteral("update estfic set sdata = '0' where sdata is null"));
+    Preparada fixVazio(c, QStringLiteral("update estfic set sdata = '0' where sdata = ''"));
+    Preparada produto(c, QStringLiteral("Select * from produtos where codigo = ?"));
+    Preparada soma(c, QStringLiteral("select sum(saida), sum(entrada) from estfic where codigo = ? and data + 0 between ? and ?"));
+    Preparada fornecedores(c, QStringLiteral("select nome from forneprod where prod = ? order by prod, id"));
+    Preparada lote(c, QStringLiteral("select sum(saida), sum(entrada) from estfic where codigo = ? and sdata = ? and data + 0 between ? and ?"));
+    auto programa = [&](const QString& x) {
+        w.Edit1->setText(x);
+        w.Edit1Exit();
+        w.Edit8->setText(QStringLiteral("0"));
+        w.Edit8Exit();
+    };
+    auto bare = [&](const QString& x) {
+        fixNulo.executa({});
+        fixVazio.executa({});
+        produto.leNumeros({x});
+        soma.leNumeros({x, QDate(2001, 1, 1), hoje()});
+        fornecedores.leNumeros({x});
+        lote.leNumeros({x, QStringLiteral("0"), QDate(2001, 1, 1), hoje()});
+    };
+    for (const QString& x : k.mid(0, 30)) {
+        programa(x);
+        bare(x);
+    }
+    QVector<double> p, b;
+    for (const QString& x : k) {
+        p << ms([&] { programa(x); });
+        b << ms([&] { bare(x); });
+    }
+    mensagens();
+    linha(QStringLiteral("leaving the product and batch fields (median of %1)").arg(k.size()), {mediana(p), mediana(b)}, 2.0,
+          QStringLiteral("p99 program %1 ms, bare %2 ms").arg(percentil(p, 0.99), 0, 'f', 2).arg(percentil(b, 0.99), 0, 'f', 2));
+    metaAbsoluta(QStringLiteral("leaving the product and batch fields, 99th percentile"), percentil(p, 0.99), 20.0,
+                 QStringLiteral("ms"));
+    w.close();
+}
+
+DadosLancamento dados(const QString& codigo, bool entrada)
+{
+    DadosLancamento d;
+    d.codigo = codigo;
+    d.lote = QStringLiteral("0");
+    d.data = hoje().toString(QStringLiteral("dd/MM/yy"));
+    d.historico = QStringLiteral("BENCH");
+    d.codMovimento = entrada ? QStringLiteral("2") : QStringLiteral("0");
+    d.quantidade = QStringLiteral("1");
+    d.custo = QStringLiteral("3,5");
+    d.centroCusto = QStringLiteral("1");
+    d.cliente = QStringLiteral("1");
+    d.fornecedor = QStringLiteral("0");
+    d.estoqueMostrado = QStringLiteral("0");
+    d.operador = QStringLiteral("TOLVARO");
+    return d;
+}
+
+// One posting, entry and exit, against one bare insert of the movement row and its commit.
+void lancamentos(const Firma& f)
+{
+    pf::Connection& c = pf::Connection::logon();
+    const QStringList k = codigos(f, 100, 13);
+    int proximoId = pf::selectValue(c, QStringLiteral("select max(id) from estfic")).toInt() + 1000000;
+    auto bare = [&](const QString& x) {
+        pf::Transaction t(c);
+        QSqlQuery q(c.db());
+        confere(q.prepare(QStringLiteral("insert into EstFic (id,codigo,sdata,data,NFiscal,Historico,entrada,saida,"
+                                         "ccusto,valor,cliente,Pedido)  values (?,?,?,?,?,?,?,?,?,?,?,?)")),
+                q);
+        for (const QVariant& v : QVariantList{++proximoId, x, QStringLiteral("0"), hoje(), 0, QStringLiteral("BENCH"), 1.0,
+                                              0.0, 0, 3.5, 0, 0})
+            q.addBindValue(v);
+        confere(q.exec(), q);
+        q.finish();
+        t.commit();
+    };
+    for (bool entrada : {true, false}) {
+        QVector<double> p, b;
+        for (const QString& x : k) {
+            p << ms([&] {
+                if (Lancamento(c, dados(x, entrada)).situacao != ResultadoLancamento::Lancado)
+                    throw std::runtime_error("a benchmark posting was not written");
+            });
+            b << ms([&] { bare(x); });
+        }
+        linha(entrada ? QStringLiteral("one entry (median of %1)").arg(k.size())
+                      : QStringLiteral("one exit (median of %1)").arg(k.size()),
+              {mediana(p), mediana(b)}, 3.0, QStringLiteral("bare: one insert and its commit"));
+    }
+    pf::execSql(c, QStringLiteral("delete from estfic where historico = 'BENCH'"));
+}
+
+// Opening the product window: its list of every product and the groups.
+void janelaDeProdutos()
+{
+    pf::Connection& c = pf::Connection::logon();
+    compara(QStringLiteral("opening the product window"), 5,
+        [&] {
+            TFormProd w;
+            w.show();
+            QApplication::processEvents();
+            w.close();
+        },
+        [&] {
+            leTudo(c, QStringLiteral("select Codigo,nome from produtos order by codigo"));
+            leTudo(c, QStringLiteral("select * from tipos"));
+        },
+        1.3);
+    mensagens();
+}
+
+// The picker's query for each letter typed into its search field.
+void seletorPorTecla()
+{
+    pf::Connection& c = pf::Connection::logon();
+    TFormLcPro w;
+    w.show();
+    QApplication::processEvents();
+    const QString palavra = QStringLiteral("PARAFUSO PORCA");
+    QVector<double> p, b;
+    Preparada bare(c, QStringLiteral("SELECT first 25 * FROM PRODUTOS WHERE NOME LIKE ?"));
+    for (int rodada = 0; rodada < 5; ++rodada)
+        for (int n = 1; n <= palavra.size(); ++n) {
+            p << ms([&] {
+                w.Edit1->setText(palavra.left(n));
+                QApplication::processEvents();
+            });
+            b << ms([&] { bare.leNumeros({QStringLiteral("%") + palavra.left(n) + QStringLiteral("%")}); });
+        }
+    linha(QStringLiteral("picker, one keystroke (median of %1)").arg(p.size()), {mediana(p), mediana(b)}, 2.0,
+          QStringLiteral("p99 program %1 ms").arg(percentil(p, 0.99), 0, 'f', 2));
+    w.close();
+    mensagens();
+}
+
+} // namespace
+
+void cenariosEstoque(const Firma& f)
+{
+    estoqueDeUmProduto(f);
+    saidaDoCampo(f);
+    lancamentos(f);
+    janelaDeProdutos();
+    seletorPorTecla();
+}
+
+} // namespace bancada

@@ -1,0 +1,263 @@
+// The generated firm: every table the reports read, filled from the schema of a new database.
+#include "Bancada.h"
+#include "dbtool.h"
+
+#include <QDate>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <cstdio>
+
+namespace bancada {
+
+Firma grande()
+{
+    Firma f;
+    f.nome = QStringLiteral("grande");
+    f.produtos = 50000;
+    f.grupos = 200;
+    f.movimentos = 2000000;
+    f.ligacoes = 100000;
+    f.clientes = 5000;
+    f.fornecedores = 1000;
+    f.centros = 50;
+    f.kits = 200;
+    f.pedidos = 2000;
+    return f;
+}
+
+Firma pequena()
+{
+    Firma f;
+    f.nome = QStringLiteral("pequena");
+    f.produtos = 5000;
+    f.grupos = 20;
+    f.movimentos = 200000;
+    f.ligacoes = 10000;
+    f.clientes = 500;
+    f.fornecedores = 100;
+    f.centros = 10;
+    f.kits = 20;
+    f.pedidos = 200;
+    return f;
+}
+
+namespace {
+
+// Inserts rows through one prepared statement, committing every lote rows.
+class Carga {
+public:
+    Carga(pf::Connection& c, const QString& sql) : m_c(c), m_sql(sql) { inicia(); }
+    ~Carga()
+    {
+        if (m_t)
+            m_t->rollback();
+    }
+    void linha(const QVariantList& v)
+    {
+        for (const QVariant& x : v)
+            m_q->addBindValue(x);
+        confere(m_q->exec(), *m_q);
+        if (++m_n % 50000 == 0) {
+            fecha();
+            inicia();
+        }
+    }
+    void fim() { fecha(); }
+
+private:
+    void inicia()
+    {
+        m_t = std::make_unique<pf::Transaction>(m_c);
+        m_q = std::make_unique<QSqlQuery>(m_c.db());
+        confere(m_q->prepare(m_sql), *m_q);
+    }
+    void fecha()
+    {
+        m_q.reset();
+        if (m_t)
+            m_t->commit();
+        m_t.reset();
+    }
+    pf::Connection& m_c;
+    QString m_sql;
+    std::unique_ptr<pf::Transaction> m_t;
+    std::unique_ptr<QSqlQuery> m_q;
+    qint64 m_n = 0;
+};
+
+const char* const palavras[] = {"PARAFUSO", "PORCA",  "ARRUELA", "CHAVE",  "TUBO",    "CONEXAO", "LUVA",
+                                "REGISTRO", "TORNEIRA", "CABO",  "FIO",    "DISJUNTOR", "LAMPADA", "TOMADA",
+                                "TINTA",    "PINCEL", "LIXA",    "COLA",   "FITA",    "BROCA"};
+
+QString nomeProduto(QRandomGenerator& r, int i)
+{
+    // Names of every length up to the column's 40 characters.
+    QString n = QString::fromLatin1(palavras[r.bounded(20)]) + QLatin1Char(' ') + QString::fromLatin1(palavras[r.bounded(20)])
+                + QStringLiteral(" %1MM").arg(i % 97);
+    if (i % 5 == 0)
+        n += QStringLiteral(" ACO INOX ESCOVADO REFORCADO");
+    return n.left(40);
+}
+
+} // namespace
+
+void gera(const QString& path, const Firma& f)
+{
+    dbtool::CreateOptions o;
+    o.firstUserPassword = QStringLiteral("1234");
+    dbtool::createDatabase(path, o);
+    pf::Connection c(QStringLiteral("gerador"));
+    c.open(path);
+    QRandomGenerator rnd(42);
+    std::printf("generating the %s firm\n", qPrintable(f.nome));
+
+    pf::execSql(c, QStringLiteral("UPDATE EMPRESA SET EMPRESA = ?, ENDERECO = ?, CIDADE = ?, ESTADO = ?, CNPJ = ?"),
+                {QStringLiteral("FERRAGENS E MATERIAIS DE CONSTRUCAO LTDA"), QStringLiteral("AV. DAS INDUSTRIAS 1500"),
+                 QStringLiteral("CAMPINAS"), QStringLiteral("SP"), QStringLiteral("12.345.678/0001-90")});
+    {
+        Carga g(c, QStringLiteral("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (?, ?, ?)"));
+        for (int i = 1; i <= f.grupos; ++i)
+            g.linha({i, i, QStringLiteral("GRUPO %1 MATERIAIS").arg(i)});
+        g.fim();
+    }
+    {
+        Carga g(c, QStringLiteral("INSERT INTO GENERO (ID, CODIGO, GENERO) VALUES (?, ?, ?)"));
+        for (int i = 1; i <= f.centros; ++i)
+            g.linha({i, i, QStringLiteral("CENTRO %1").arg(i)});
+        g.fim();
+    }
+    {
+        Carga g(c, QStringLiteral("INSERT INTO CLIENTES (ID, CODIGO, NOME, ENDERECO, CIDADE, ESTADO, CEP, FONE) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (int i = 1; i <= f.clientes; ++i)
+            g.linha({i, i, QStringLiteral("CLIENTE %1 COMERCIO E SERVICOS").arg(i), QStringLiteral("RUA %1").arg(i),
+                     QStringLiteral("CAMPINAS"), QStringLiteral("SP"), QStringLiteral("13000-000"),
+                     QStringLiteral("(19) 3232-%1").arg(i % 10000, 4, 10, QLatin1Char('0'))});
+        g.fim();
+    }
+    {
+        Carga g(c, QStringLiteral("INSERT INTO FORNECEDOR (ID, CODIGO, NOME, CIDADE, ESTADO, FONE) VALUES (?, ?, ?, ?, ?, ?)"));
+        for (int i = 1; i <= f.fornecedores; ++i)
+            g.linha({i, i, QStringLiteral("FORNECEDOR %1 INDUSTRIA").arg(i), QStringLiteral("SAO PAULO"),
+                     QStringLiteral("SP"), QStringLiteral("(11) 5555-0000")});
+        g.fim();
+    }
+    {
+        Carga g(c, QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, CUSTO, MEDIO, VALOR, UNIDADE, MINIMO, "
+                                  "REFERENCIA, COR, IMPFISCAL, LOCACAO, VALIDADE, NCM, FORNECEDOR, ESTOQUE, ESTGERAL, "
+                                  "COMPOSICAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (int i = 1; i <= f.produtos; ++i) {
+            const double custo = 1.0 + (i % 500) / 7.0;
+            g.linha({i, codigo(i), nomeProduto(rnd, i), QStringLiteral("%1").arg(1 + i % f.grupos, 6, 10, QLatin1Char('0')),
+                     custo, custo, custo * 1.6, QStringLiteral("UN"), double(i % 30), QStringLiteral("REF%1").arg(i),
+                     QStringLiteral("AZUL"), QStringLiteral("T18"), QStringLiteral("A%1").arg(i % 100),
+                     i % 7 == 0 ? QVariant(hoje().addDays(i % 400 - 100)) : QVariant(QMetaType(QMetaType::QDate)),
+                     QStringLiteral("73181500"), 1 + i % f.fornecedores, 0.0, 0.0, QStringLiteral("N")});
+        }
+        g.fim();
+    }
+    {
+        Carga g(c, QStringLiteral("INSERT INTO FORNEPROD (ID, FORNE, PROD, NOME, DATA) VALUES (?, ?, ?, ?, ?)"));
+        for (int i = 1; i <= f.ligacoes; ++i) {
+            const int forn = 1 + int(rnd.bounded(f.fornecedores));
+            g.linha({i, forn, codigo(1 + (i - 1) % f.produtos), QStringLiteral("FORNECEDOR %1 INDUSTRIA").arg(forn),
+                     hoje().addDays(-int(rnd.bounded(3650)))});
+        }
+        g.fim();
+    }
+    {
+        // Ten years of movements: two entries for every exit, one product in ten kept in batches
+        // (three each), and some rows without a batch for the empty-batch fix to find.
+        Carga g(c, QStringLiteral("INSERT INTO ESTFIC (ID, CODIGO, DATA, HISTORICO, ENTRADA, SAIDA, NFISCAL, PEDIDO, "
+                                  "VALOR, CLIENTE, CCUSTO, SDATA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        const QDate inicio = hoje().addYears(-f.anos);
+        const int dias = int(inicio.daysTo(hoje()));
+        for (int i = 1; i <= f.movimentos; ++i) {
+            const int p = 1 + int(rnd.bounded(f.produtos));
+            const bool entrada = rnd.bounded(3) != 0;
+            const double q = 1 + rnd.bounded(100) / 4.0;
+            QVariant lote = QStringLiteral("0");
+            if (p % 10 == 0)
+                lote = QStringLiteral("L%1").arg(p % 1000 * 3 + int(rnd.bounded(3)));
+            else if (rnd.bounded(50) == 0)
+                lote = rnd.bounded(2) ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QString());
+            const int cliente = entrada ? 0 : 1 + int(rnd.bounded(f.clientes));
+            g.linha({i, codigo(p), inicio.addDays(rnd.bounded(dias + 1)),
+                     entrada ? QStringLiteral("COMPRA NF %1").arg(i) : QStringLiteral("VENDA BALCAO"),
+                     entrada ? q : 0.0, entrada ? 0.0 : q, cliente, entrada ? 1 + int(rnd.bounded(f.fornecedores)) : 0,
+                     1.0 + (p % 500) / 7.0, cliente, entrada ? 0 : 1 + int(rnd.bounded(f.centros)), lote});
+            if (i % 100000 == 0) {
+                std::printf("  %d movements\r", i);
+                std::fflush(stdout);
+            }
+        }
+        g.fim();
+        std::printf("\n");
+    }
+    {
+        Carga g(c, QStringLiteral("INSERT INTO KITMASTER (ID, CODIGO, NOME, VALOT, IMPFISCAL) VALUES (?, ?, ?, ?, ?)"));
+        for (int i = 1; i <= f.kits; ++i)
+            g.linha({i, QStringLiteral("K%1").arg(i), QStringLiteral("KIT INSTALACAO %1").arg(i), 50.0 + i,
+                     QStringLiteral("T")});
+        g.fim();
+        Carga k(c, QStringLiteral("INSERT INTO KITPROD (ID, CODIGO, CODPROD, QUANT, NOME) VALUES (?, ?, ?, ?, ?)"));
+        int id = 0;
+        for (int i = 1; i <= f.kits; ++i)
+            for (int j = 0; j < 5; ++j)
+                k.linha({++id, QStringLiteral("K%1").arg(i), codigo(1 + (i * 7 + j) % f.produtos), 1.0 + j,
+                         QStringLiteral("ITEM %1").arg(j)});
+        k.fim();
+    }
+    {
+        Carga g(c, QStringLiteral("INSERT INTO COMPRAS (ID, CODIGO, FORNE, DATA, ENTREGA, PRAZO, OBS) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        for (int i = 1; i <= f.pedidos; ++i)
+            g.linha({i, i, 1 + i % f.fornecedores, hoje().addDays(-i % 3000), hoje().addDays(-i % 3000 + 10),
+                     QStringLiteral("30 DIAS"), QString()});
+        g.fim();
+        Carga k(c, QStringLiteral("INSERT INTO COMPPED (ID, CODPED, CODIGO, QUANT, CUSTO, IPI, ICM) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        int id = 0;
+        for (int i = 1; i <= f.pedidos; ++i)
+            for (int j = 0; j < 5; ++j)
+                k.linha({++id, i, codigo(1 + (i * 11 + j) % f.produtos), 10.0, 2.5, 0, 18});
+        k.fim();
+    }
+    {
+        Carga g(c, QStringLiteral("INSERT INTO LOGS (ID, DATA, HISTORICO, USUARIO) VALUES (?, ?, ?, ?)"));
+        for (int i = 1; i <= f.movimentos / 100; ++i)
+            g.linha({i, QStringLiteral("16/12/26 10:00:00"), QStringLiteral("Entrou no sistema"), QStringLiteral("TOLVARO")});
+        g.fim();
+    }
+    // The rows took their IDs directly: the generators go past them.
+    const struct {
+        const char* gerador;
+        const char* tabela;
+    } geradores[] = {{"PRODUTO", "PRODUTOS"}, {"ESTFIC", "ESTFIC"},   {"Tipo", "TIPOS"},        {"Genero", "GENERO"},
+                     {"CLIENTE", "CLIENTES"}, {"Forne", "FORNECEDOR"}, {"ForProd", "FORNEPROD"}, {"Compras", "COMPRAS"},
+                     {"PedCompras", "COMPPED"}, {"LOGS", "LOGS"},     {"GEN_KITMASTER", "KITMASTER"},
+                     {"GEN_KITPROD", "KITPROD"}};
+    for (const auto& g : geradores) {
+        const int maximo = pf::selectValue(c, QStringLiteral("select coalesce(max(ID), 0) from %1").arg(QLatin1String(g.tabela))).toInt();
+        QSqlQuery q(c.db());
+        confere(q.exec(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(QLatin1String(g.gerador)).arg(maximo)), q);
+    }
+    contaLinhas(c);
+    c.close();
+}
+
+void contaLinhas(pf::Connection& c)
+{
+    QStringList partes;
+    for (const char* t : {"PRODUTOS", "TIPOS", "ESTFIC", "FORNEPROD", "CLIENTES", "FORNECEDOR", "GENERO", "KITMASTER",
+                          "KITPROD", "COMPRAS", "COMPPED", "LOGS", "TOLVARO"}) {
+        const qint64 n = pf::selectValue(c, QStringLiteral("select count(*) from %1").arg(QLatin1String(t))).toLongLong();
+        partes << QStringLiteral("%1 %2").arg(QLatin1String(t)).arg(n);
+    }
+    const qint64 semLote =
+        pf::selectValue(c, QStringLiteral("select count(*) from estfic where sdata is null or sdata = ''")).toLongLong();
+    std::printf("rows: %s; movements without a batch %lld\n", qPrintable(partes.join(QStringLiteral(", "))),
+                static_cast<long long>(semLote));
+    std::fflush(stdout);
+}
+
+} // namespace bancada
