@@ -227,11 +227,16 @@ void seletorPorTecla()
 
 void cenariosEstoque(const Firma& f)
 {
-    estoqueDeUmProduto(f);
-    saidaDoCampo(f);
-    lancamentos(f);
-    janelaDeProdutos();
-    seletorPorTecla();
+    if (escolhido("saldo"))
+        estoqueDeUmProduto(f);
+    if (escolhido("campo"))
+        saidaDoCampo(f);
+    if (escolhido("lancamento"))
+        lancamentos(f);
+    if (escolhido("produtos"))
+        janelaDeProdutos();
+    if (escolhido("seletor"))
+        seletorPorTecla();
 }
 
 } // namespace bancada

@@ -7,6 +7,7 @@
 
 class QSqlError;
 class QSqlQuery;
+class QSqlRecord;
 
 namespace pf {
 
@@ -22,6 +23,17 @@ struct Param {
 // Prepares sql on c (reopening a closed connection), binds the parameters and runs it; the caller
 // reads and finishes the statement. Throws DbError.
 QSqlQuery runSql(Connection& c, const QString& sql, const QVector<Param>& params, bool forwardOnly);
+
+// A select outside an explicit transaction through the connection's reader (a read-only
+// transaction of its own, the statement prepared once); false when the reader does not take
+// it and the caller runs it through the driver. Throws DbError.
+bool readOutsideTransaction(Connection& c, const QString& sql, const QVector<Param>& params, QSqlRecord* record,
+                            QVector<QVector<QVariant>>* rows);
+
+// The record (column names and types) of the active select q that runs sql, positioned on its
+// first row when it has one: the connection's kept record when its column count still matches
+// the row, else the driver's, which is kept from then on.
+QSqlRecord statementRecord(Connection& c, const QString& sql, const QSqlQuery& q, bool onRow);
 
 // Runs one statement with positional values; for writes inside a Transaction. Throws DbError.
 int execSql(Connection& c, const QString& sql, const QVariantList& values = {});
