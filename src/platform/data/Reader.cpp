@@ -184,15 +184,20 @@ struct Reader::Statement {
 namespace {
 
 // A read-only snapshot transaction that rolls back when it leaves the scope unfinished.
+void startRead(isc_db_handle* db, isc_tr_handle* tr, bool readCommitted)
+{
+    static char snapshot[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait};
+    static char committed[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                               isc_tpb_nowait};
+    ISC_STATUS_ARRAY s;
+    if (readCommitted ? isc_start_transaction(s, tr, 1, db, short(sizeof committed), committed)
+                      : isc_start_transaction(s, tr, 1, db, short(sizeof snapshot), snapshot))
+        raise(s);
+}
+
 class ReadTransaction {
 public:
-    explicit ReadTransaction(isc_db_handle* db)
-    {
-        static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait};
-        ISC_STATUS_ARRAY s;
-        if (isc_start_transaction(s, &m_handle, 1, db, short(sizeof tpb), tpb))
-            raise(s);
-    }
+    explicit ReadTransaction(isc_db_handle* db) { startRead(db, &m_handle, false); }
     ~ReadTransaction()
     {
         if (m_handle) {
@@ -377,6 +382,12 @@ Reader::~Reader()
 void Reader::release()
 {
     m_statements.clear();
+    if (m_lookUp) {
+        ISC_STATUS_ARRAY s;
+        if (isc_commit_transaction(s, &m_lookUp))
+            isc_rollback_transaction(s, &m_lookUp);
+        m_lookUp = 0;
+    }
 }
 
 bool Reader::takes(const QString& sql)
@@ -445,7 +456,7 @@ Reader::Statement* Reader::prepared(const QString& sql)
 }
 
 bool Reader::select(const QString& sql, const QVector<Param>& params, QSqlRecord* record,
-                    QVector<QVector<QVariant>>* rows)
+                    QVector<QVector<QVariant>>* rows, Mode mode)
 {
     if (!m_db || !takes(sql))
         return false;
@@ -473,11 +484,18 @@ bool Reader::select(const QString& sql, const QVector<Param>& params, QSqlRecord
     }
 
     isc_db_handle* db = &m_db;
-    ReadTransaction tr(db);
+    std::unique_ptr<ReadTransaction> own;
+    isc_tr_handle* tr = &m_lookUp;
+    if (mode == Mode::Snapshot) {
+        own = std::make_unique<ReadTransaction>(db);
+        tr = own->handle();
+    } else if (!m_lookUp) {
+        startRead(db, &m_lookUp, true);
+    }
     ISC_STATUS_ARRAY s;
     for (int i = 0; i < st->in->sqld; ++i)
-        put(st->in->sqlvar[i], values[i], db, tr.handle());
-    if (isc_dsql_execute(s, tr.handle(), &st->handle, kDialect, st->in))
+        put(st->in->sqlvar[i], values[i], db, tr);
+    if (isc_dsql_execute(s, tr, &st->handle, kDialect, st->in))
         raise(s);
     const int n = st->out->sqld;
     for (;;) {
@@ -491,12 +509,13 @@ bool Reader::select(const QString& sql, const QVector<Param>& params, QSqlRecord
         }
         QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i)
-            row[i] = take(st->out->sqlvar[i], db, tr.handle());
+            row[i] = take(st->out->sqlvar[i], db, tr);
         rows->append(std::move(row));
     }
     if (isc_dsql_free_statement(s, &st->handle, DSQL_close))
         raise(s);
-    tr.commit();
+    if (own)
+        own->commit();
     if (record)
         *record = st->record;
     return true;

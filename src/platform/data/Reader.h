@@ -12,10 +12,12 @@ namespace pf {
 
 struct Param;
 
-// Selects outside an explicit transaction, on the connection's own attachment: each runs in a
-// read-only snapshot transaction of its own (the driver's automatic one is read-write, and its
-// commit writes a page to disk even when it changed nothing), through a statement prepared once
-// per text. Values come back as the driver gives them.
+// Selects outside an explicit transaction, on the connection's own attachment, through a
+// statement prepared once per text, in read-only transactions (the driver's automatic one is
+// read-write, and its commit writes a page to disk even when it changed nothing). A consistent
+// select runs in a snapshot transaction of its own; a look-up runs in the one read-committed
+// transaction the reader keeps open, which sees every commit as it happens and holds nothing
+// back. Values come back as the driver gives them.
 class Reader {
 public:
     explicit Reader(const QSqlDatabase& db);
@@ -26,8 +28,9 @@ public:
     // False when the reader does not take the statement (not a plain select, a generator, a lock,
     // placeholders of both kinds): the caller runs it through the driver. Throws DbError with
     // the database's text when the statement fails.
+    enum class Mode { Snapshot, LookUp };
     bool select(const QString& sql, const QVector<Param>& params, QSqlRecord* record,
-                QVector<QVector<QVariant>>* rows);
+                QVector<QVector<QVariant>>* rows, Mode mode = Mode::Snapshot);
 
     // Frees every prepared statement (before the tables change, or the attachment closes).
     void release();
@@ -39,6 +42,7 @@ private:
     struct Statement;
     Statement* prepared(const QString& sql);
     unsigned int m_db = 0;
+    unsigned int m_lookUp = 0;   // the kept read-committed transaction
     QHash<QString, std::shared_ptr<Statement>> m_statements;
 };
 

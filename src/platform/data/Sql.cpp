@@ -28,14 +28,14 @@ bool changesTables(const QString& sql)
 } // namespace
 
 bool readOutsideTransaction(Connection& c, const QString& sql, const QVector<Param>& params, QSqlRecord* record,
-                            QVector<QVector<QVariant>>* rows)
+                            QVector<QVector<QVariant>>* rows, bool lookUp)
 {
     if (c.inTransaction() || !Reader::takes(sql))
         return false;
     if (!c.isOpen())
         c.reopen();
     Reader* r = c.reader();
-    return r && r->select(sql, params, record, rows);
+    return r && r->select(sql, params, record, rows, lookUp ? Reader::Mode::LookUp : Reader::Mode::Snapshot);
 }
 
 QSqlQuery runSql(Connection& c, const QString& sql, const QVector<Param>& params, bool forwardOnly)
@@ -101,7 +101,7 @@ QVector<QVector<QVariant>> selectRows(Connection& c, const QString& sql, const Q
         params.reserve(values.size());
         for (const QVariant& v : values)
             params.append(Param{QString(), v});
-        if (readOutsideTransaction(c, sql, params, nullptr, &rows))
+        if (readOutsideTransaction(c, sql, params, nullptr, &rows, true))
             return rows;
     }
     QSqlQuery q = runPositional(c, sql, values, true);

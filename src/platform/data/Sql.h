@@ -24,11 +24,12 @@ struct Param {
 // reads and finishes the statement. Throws DbError.
 QSqlQuery runSql(Connection& c, const QString& sql, const QVector<Param>& params, bool forwardOnly);
 
-// A select outside an explicit transaction through the connection's reader (a read-only
-// transaction of its own, the statement prepared once); false when the reader does not take
-// it and the caller runs it through the driver. Throws DbError.
+// A select outside an explicit transaction through the connection's reader (read-only, the
+// statement prepared once): datasets read a snapshot of their own, look-ups (lookUp) read what
+// is committed; false when the reader does not take it and the caller runs it through the
+// driver. Throws DbError.
 bool readOutsideTransaction(Connection& c, const QString& sql, const QVector<Param>& params, QSqlRecord* record,
-                            QVector<QVector<QVariant>>* rows);
+                            QVector<QVector<QVariant>>* rows, bool lookUp = false);
 
 // The record (column names and types) of the active select q that runs sql, positioned on its
 // first row when it has one: the connection's kept record when its column count still matches
@@ -39,7 +40,7 @@ QSqlRecord statementRecord(Connection& c, const QString& sql, const QSqlQuery& q
 int execSql(Connection& c, const QString& sql, const QVariantList& values = {});
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant selectValue(Connection& c, const QString& sql, const QVariantList& values = {});
-// All rows of a select.
+// All rows of a select (outside a transaction: what is committed when it runs).
 QVector<QVector<QVariant>> selectRows(Connection& c, const QString& sql, const QVariantList& values = {});
 
 } // namespace pf
