@@ -242,8 +242,7 @@ void TFormMovEst2::fechaTabelas()
 
 void TFormMovEst2::FormCreate()
 {
-    m_conn.close();
-    m_conn.reopen();
+    m_conn.reopen();   // closes it first
     Edit1->clear();
     Edit2->clear();
     Edit3->clear();
@@ -603,8 +602,7 @@ void TFormMovEst2::BitBtn1Click()
 
 void TFormMovEst2::cauda()
 {
-    m_conn.close();
-    m_conn.reopen();
+    m_conn.reopen();   // closes it first
     QProd.close();
     Edit1->clear();
     Edit3->clear();

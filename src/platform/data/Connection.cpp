@@ -3,11 +3,47 @@
 #include "platform/data/Sql.h"
 #include "platform/system/Settings.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSet>
+#include <ibase.h>
 
 namespace pf {
+
+namespace {
+// An attachment of its own that holds a local database open while the connection closes and
+// opens again: the in-process engine would otherwise shut the database down when its last
+// attachment goes, and start it anew (cache and all) for the next. A server keeps its own.
+class DatabaseHold {
+public:
+    explicit DatabaseHold(const QString& name)
+    {
+        if (!QFileInfo(name).isAbsolute() || !QFileInfo::exists(name))
+            return;
+        const QByteArray path = QFile::encodeName(name);
+        const QByteArray user("SYSDBA");
+        QByteArray dpb;
+        dpb.append(char(isc_dpb_version1));
+        dpb.append(char(isc_dpb_user_name)).append(char(user.size())).append(user);
+        ISC_STATUS_ARRAY s;
+        if (isc_attach_database(s, short(path.size()), path.constData(), &m_db, short(dpb.size()), dpb.constData()))
+            m_db = 0;   // no hold: the reopen is only slower
+    }
+    ~DatabaseHold()
+    {
+        if (m_db) {
+            ISC_STATUS_ARRAY s;
+            isc_detach_database(s, &m_db);
+        }
+    }
+    DatabaseHold(const DatabaseHold&) = delete;
+    DatabaseHold& operator=(const DatabaseHold&) = delete;
+
+private:
+    isc_db_handle m_db = 0;
+};
+} // namespace
 
 Connection::Connection(const QString& connectionName) : m_name(connectionName) {}
 
@@ -73,6 +109,7 @@ void Connection::close()
 void Connection::reopen()
 {
     const QString name = m_databaseName;
+    const DatabaseHold hold(isOpen() ? name : QString());
     open(name);
 }
 
