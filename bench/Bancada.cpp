@@ -24,6 +24,8 @@ QStringList g_mensagens;
 QString g_salvar;
 std::shared_ptr<pf::report::PageModel> g_modelo;
 bool g_previa = false;
+bool g_copiaModelo = true;   // off while a run is timed: the copy is the bench's, not the program's
+int g_paginas = 0;
 QStringList g_escolhidos;
 
 // Answers what the windows ask: the preview's pages are kept, messages recorded.
@@ -32,7 +34,9 @@ public:
     int showModal(QDialog& d) override
     {
         if (auto* p = qobject_cast<pf::report::Preview*>(&d)) {
-            *g_modelo = p->model();
+            g_paginas = p->model().pageCount();
+            if (g_copiaModelo)
+                *g_modelo = p->model();
             g_previa = true;
             return QDialog::Accepted;
         }
@@ -240,16 +244,20 @@ pf::report::PageModel relatorio(const QString& nome, QPushButton* botao, const s
     pf::report::PageModel m = rodaRelatorio(botao);
     bare();
     QVector<double> p, b;
+    g_copiaModelo = false;
     for (int i = 0; i < vezes; ++i) {
-        p << ms([&] { m = rodaRelatorio(botao); });
+        p << ms([&] { rodaRelatorio(botao); });
         b << ms(bare);
     }
+    g_copiaModelo = true;
     const double base = lerKb("VmRSS:") / 1024.0;
-    const double picoPrograma = picoMemoria([&] { m = rodaRelatorio(botao); });
+    g_copiaModelo = false;
+    const double picoPrograma = picoMemoria([&] { rodaRelatorio(botao); });
+    g_copiaModelo = true;
     const double picoBare = picoMemoria(bare);
     linha(nome, {mediana(p), mediana(b)}, alvo,
           QStringLiteral("%1 pages, %2 lines; peak memory %3 MB, bare %4 MB (%5 MB before)")
-              .arg(m.pageCount())
+              .arg(g_paginas)
               .arg(m.allLines().size())
               .arg(picoPrograma, 0, 'f', 0)
               .arg(picoBare, 0, 'f', 0)

@@ -21,9 +21,8 @@ void posicaoDeEstoque()
     w.show();
     QApplication::processEvents();
     w.MaskEdit2->setText(hoje().toString(QStringLiteral("dd/MM/yy")));
-    relatorio(QStringLiteral("stock position"), w.BitBtn1, [&] {
-        leTudo(c, TFormImpRap::sqlSomas(), {QDate(2001, 1, 1), hoje()});
-    });
+    const QString sql = TFormImpRap::sqlPosicao(true);
+    relatorio(QStringLiteral("stock position"), w.BitBtn1, [&] { leTudo(c, sql, {QDate(2001, 1, 1), hoje()}); }, 5);
 
     // The page model alone, from the rows of the last run, against the bare query.
     QVector<double> p, b;
@@ -33,7 +32,7 @@ void posicaoDeEstoque()
             TFormRapQui layout(w);
             paginas = layout.QuickRep1.generate().pageCount();
         });
-        b << ms([&] { leTudo(c, TFormImpRap::sqlSomas(), {QDate(2001, 1, 1), hoje()}); });
+        b << ms([&] { leTudo(c, sql, {QDate(2001, 1, 1), hoje()}); });
     }
     linha(QStringLiteral("stock position, page model alone (%1 lines)").arg(w.rela.recordCount()),
           {mediana(p), mediana(b)}, 0.25, QStringLiteral("%1 pages").arg(paginas));

@@ -146,30 +146,25 @@ QString TFormImpRap::sqlSomas()
         "where ( data + 0 between cast(? as date) and cast(? as date)) group by codigo,sdata order by codigo");
 }
 
+QString TFormImpRap::sqlPosicao(bool ncm)
+{
+    // The products join the grouped rows (one index look-up per line), not the movements.
+    return QStringLiteral(
+               "Select s.codigo, s.tent, s.tsai, s.lote, p.REFERENCIA, p.NOME, p.COR, p.CLASSE, p.IMPFISCAL, %1"
+               "p.UNIDADE, p.CUSTO, p.VALOR, p.MEDIO from (%2) s join produtos p on p.codigo = s.codigo "
+               "order by s.codigo, s.lote")
+        .arg(ncm ? QStringLiteral("p.NCM, ") : QString(), QString(sqlSomas()).remove(QStringLiteral(" order by codigo")));
+}
+
 void TFormImpRap::geraLinhas(const QDate& ate)
 {
-    // Products: one query per run, looked up by code in memory.
-    QProd.close();
-    QProd.open();
-    QHash<QString, int> produtos;
-    const int colCodigo = QProd.indexOf(QStringLiteral("CODIGO"));
-    for (int r = 0; r < QProd.recordCount(); ++r) {
-        const QString codigo = QProd.rowValues(r).value(colCodigo).toString();
-        if (!produtos.contains(codigo))
-            produtos.insert(codigo, r);
-    }
-    auto coluna = [this](const char* nome) { return QProd.indexOf(QLatin1String(nome)); };
-    const int cRef = coluna("REFERENCIA"), cNome = coluna("NOME"), cCor = coluna("COR"), cClasse = coluna("CLASSE"),
-              cIcms = coluna("IMPFISCAL"), cNcm = coluna("NCM"), cUnid = coluna("UNIDADE"),
-              cValor = QProd.indexOf(molde::colunaBaseValor(RadioGroup3->itemIndex()));
-    auto texto = [](const QVector<QVariant>& v, int c) { return c >= 0 ? v.value(c).toString() : QString(); };
-
     const QString grupo = molde::grupoEscolhido(ComboBox1);
     const bool todos = molde::todosOsGrupos(grupo);
     const int sinal = RadioGroup4->itemIndex();
 
+    // One statement per run: the sums with their products' columns.
     QFicha.close();
-    QFicha.setSql(sqlSomas());
+    QFicha.setSql(sqlPosicao(pf::Connection::logon().hasColumn(QStringLiteral("PRODUTOS"), QStringLiteral("NCM"))));
     QFicha.clearParams();
     QFicha.addBind(QDate(2001, 1, 1));
     QFicha.addBind(ate);
@@ -182,8 +177,12 @@ void TFormImpRap::geraLinhas(const QDate& ate)
     }
     molde::progressoContando(ProgressBar1);
 
-    const int fCodigo = QFicha.indexOf(QStringLiteral("CODIGO")), fEnt = QFicha.indexOf(QStringLiteral("TENT")),
-              fSai = QFicha.indexOf(QStringLiteral("TSAI")), fLote = QFicha.indexOf(QStringLiteral("LOTE"));
+    auto coluna = [this](const char* nome) { return QFicha.indexOf(QLatin1String(nome)); };
+    const int fCodigo = coluna("CODIGO"), fEnt = coluna("TENT"), fSai = coluna("TSAI"), fLote = coluna("LOTE"),
+              cRef = coluna("REFERENCIA"), cNome = coluna("NOME"), cCor = coluna("COR"), cClasse = coluna("CLASSE"),
+              cIcms = coluna("IMPFISCAL"), cNcm = coluna("NCM"), cUnid = coluna("UNIDADE"),
+              cValor = QFicha.indexOf(molde::colunaBaseValor(RadioGroup3->itemIndex()));
+    auto texto = [](const QVector<QVariant>& v, int c) { return c >= 0 ? v.value(c).toString() : QString(); };
     const int total = QFicha.recordCount();
     auto col = [this](const char* nome) { return rela.indexOf(QLatin1String(nome)); };
     const int rCodigo = col("CODIGO"), rRef = col("REFERENCIA"), rNome = col("NOME"), rCor = col("COR"),
@@ -191,31 +190,33 @@ void TFormImpRap::geraLinhas(const QDate& ate)
               rNcm = col("NCM"), rUnid = col("UNIDADE"), rLote = col("LOTE");
 
     QVector<QVector<QVariant>> linhas;
+    QString codigoAnterior, loteAnterior;
     for (int r = 0; r < total; ++r) {
         const QVector<QVariant> f = QFicha.rowValues(r);
         const QString codigo = pf::trim(CompletaTexto(f.value(fCodigo).toString(), 14));
-        const auto achado = produtos.constFind(codigo);
-        if (achado != produtos.constEnd()) {
-            const QVector<QVariant> p = QProd.rowValues(*achado);
-            const QString classe = texto(p, cClasse);
-            if (todos || classe == grupo) {
-                const double estoque = molde::numero(f.value(fEnt)) - molde::numero(f.value(fSai));
-                const bool fora = (sinal == SinalPositivo && estoque <= 0) || (sinal == SinalNegativo && estoque >= 0);
-                if (!fora) {
-                    QVector<QVariant> l = rela.linhaVazia();
-                    l[rCodigo] = codigo;
-                    l[rRef] = texto(p, cRef);
-                    l[rNome] = texto(p, cNome);
-                    l[rCor] = texto(p, cCor);
-                    l[rEstoque] = estoque;
-                    l[rCusto] = cValor >= 0 ? molde::numero(p.value(cValor)) : 0.0;
-                    l[rClasse] = classe;
-                    l[rIcms] = texto(p, cIcms);
-                    l[rNcm] = texto(p, cNcm);
-                    l[rUnid] = texto(p, cUnid);
-                    l[rLote] = f.value(fLote).toString();
-                    linhas.append(std::move(l));
-                }
+        const QString lote = f.value(fLote).toString();
+        // A code that two products share: the first product's line only.
+        const bool repetida = r > 0 && codigo == codigoAnterior && lote == loteAnterior;
+        codigoAnterior = codigo;
+        loteAnterior = lote;
+        const QString classe = texto(f, cClasse);
+        if (!repetida && (todos || classe == grupo)) {
+            const double estoque = molde::numero(f.value(fEnt)) - molde::numero(f.value(fSai));
+            const bool fora = (sinal == SinalPositivo && estoque <= 0) || (sinal == SinalNegativo && estoque >= 0);
+            if (!fora) {
+                QVector<QVariant> l = rela.linhaVazia();
+                l[rCodigo] = codigo;
+                l[rRef] = texto(f, cRef);
+                l[rNome] = texto(f, cNome);
+                l[rCor] = texto(f, cCor);
+                l[rEstoque] = estoque;
+                l[rCusto] = cValor >= 0 ? molde::numero(f.value(cValor)) : 0.0;
+                l[rClasse] = classe;
+                l[rIcms] = texto(f, cIcms);
+                l[rNcm] = texto(f, cNcm);
+                l[rUnid] = texto(f, cUnid);
+                l[rLote] = lote;
+                linhas.append(std::move(l));
             }
         }
         molde::avancaProgresso(ProgressBar1, r + 1, total);

@@ -38,6 +38,9 @@ public:
 
     // The grouped statement of a run (bound: the start and end dates).
     static QString sqlSomas();
+    // The run's one statement: those sums per product and batch joined to the product's
+    // columns the report prints (NCM where the column exists), in code order.
+    static QString sqlPosicao(bool ncm);
 
 private:
     void criaRela();

@@ -59,6 +59,7 @@ private slots:
     void previewOpensAndCloses();
     void xlsxHoldsFiguresAsNumbers();
     void groupedQuerySortsNaturalOrder();
+    void sharedCodeOrMissingProductPrintsNoExtraLine();
     void exportsOfferedFormats();
     void pdfAtLetterSize();
     void longListRepeatsHeaders();
@@ -682,7 +683,8 @@ void TstImpRap::xlsxHoldsFiguresAsNumbers()
 
 void TstImpRap::groupedQuerySortsNaturalOrder()
 {
-    // The statement's plan: a sort over the table's natural order, not a walk of an index.
+    // The statement's plan: a sort over the table's natural order, not a walk of an index; the
+    // run's statement joins the products to the grouped lines by their code's index.
     const QString isql = QStandardPaths::findExecutable("isql-fb");
     QVERIFY2(!isql.isEmpty(), "isql-fb is needed to read the plan");
     QTemporaryDir dir;
@@ -691,6 +693,7 @@ void TstImpRap::groupedQuerySortsNaturalOrder()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("set planonly on;\n");
     f.write(TFormImpRap::sqlSomas().toUtf8() + ";\n");
+    f.write(TFormImpRap::sqlPosicao(true).replace('?', "NULL").toUtf8() + ";\n");
     f.close();
     const QString db = m_env->databasePath();
     pf::Connection::logon().close();
@@ -700,6 +703,22 @@ void TstImpRap::groupedQuerySortsNaturalOrder()
     const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     pf::Connection::logon().reopen();
     QVERIFY2(out.contains("PLAN SORT (ESTFIC NATURAL)"), qPrintable(out));
+    QVERIFY2(out.contains("PLAN SORT (JOIN (SORT (S ESTFIC NATURAL), P INDEX (IDX_PRODUTOS_CODIGO)))"), qPrintable(out));
+}
+
+// The products join the grouped lines: a code that a second product also carries prints its
+// line once, a movement whose product is gone prints none.
+void TstImpRap::sharedCodeOrMissingProductPrintsNoExtraLine()
+{
+    ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE) VALUES (900, '000002', 'PREGO DE NOVO', '000012')");
+    ts::exec("INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, SDATA) VALUES (900, '000777', '2026-01-05', 4, 0, '0')");
+    TFormImpRap w;
+    const QStringList l = roda(*m_env, w).allLines();
+    QCOMPARE(l.filter(QRegularExpression("^000002 \\|")).size(), 1);
+    QVERIFY2(l.filter("000777").isEmpty(), qPrintable(l.join("\n")));
+    QVERIFY(l.contains("TOTAL GERAL | -19,00"));
+    QCOMPARE(w.rela.recordCount(), 6);
+    TS_VERIFY_DOOR(*m_env);
 }
 
 void TstImpRap::exportsOfferedFormats()

@@ -122,9 +122,9 @@ QVector<QVector<QVariant>> Query::fetch()
     auto proxima = [&] { return leitor ? lida < lidas.size() : q.next(); };
     for (bool temLinha = leitor ? proxima() : primeira; temLinha; temLinha = proxima()) {
         QVector<QVariant> r(n);
-        const QVector<QVariant> vinda = leitor ? std::move(lidas[lida++]) : QVector<QVariant>();
+        QVector<QVariant> vinda = leitor ? std::move(lidas[lida++]) : QVector<QVariant>();
         for (int i = 0; i < n; ++i) {
-            QVariant v = leitor ? vinda.value(i) : q.value(i);
+            QVariant v = leitor ? (i < vinda.size() ? std::move(vinda[i]) : QVariant()) : q.value(i);
             if (v.isNull()) {
                 r[i] = QVariant();
                 continue;

@@ -228,9 +228,10 @@ void Preview::savePages()
                              QMessageBox::Ok);
 }
 
-int previewModel(const PageModel& model, QWidget* parent)
+// The pages move into the preview: a long report is not copied.
+int previewModel(PageModel model, QWidget* parent)
 {
-    Preview p(model, parent);
+    Preview p(std::move(model), parent);
     return pf::dialogs::showModal(p);
 }
 

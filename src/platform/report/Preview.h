@@ -59,7 +59,7 @@ private:
 };
 
 // Shows the pages in the preview, modally through the dialogs door.
-int previewModel(const PageModel& model, QWidget* parent = nullptr);
+int previewModel(PageModel model, QWidget* parent = nullptr);
 // Generates the layout's pages and previews them.
 int preview(Layout& layout, QWidget* parent = nullptr);
 // Generates the layout's pages and prints them at once (no preview); false with the

@@ -1,5 +1,7 @@
 #include "platform/report/Render.h"
 
+#include <vector>
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
@@ -48,15 +50,24 @@ const QImage& measureDevice()
 
 QSizeF textSizeMm(const QString& text, const Font& font)
 {
-    // Metrics by font, kept for the run (reports measure the same few fonts many times).
-    static QHash<QString, QFontMetricsF> cache;
-    const QString key = font.family + QLatin1Char('|') + QString::number(font.points) + QLatin1Char('|') +
-                        QLatin1Char(font.bold ? 'b' : '-') + QLatin1Char(font.italic ? 'i' : '-');
-    auto it = cache.constFind(key);
-    if (it == cache.constEnd())
-        it = cache.insert(key, QFontMetricsF(qtFont(font), &measureDevice()));
-    const double toMm = 25.4 / measureDevice().logicalDpiY();
-    return QSizeF(text.isEmpty() ? 0 : it->horizontalAdvance(text) * toMm, it->height() * toMm);
+    // Metrics by font, kept for the run: reports measure the same few fonts many times.
+    struct Medida {
+        Font font;
+        QFontMetricsF metrics;
+    };
+    static std::vector<Medida> cache;
+    static const double toMm = 25.4 / measureDevice().logicalDpiY();
+    const QFontMetricsF* m = nullptr;
+    for (const Medida& c : cache)
+        if (c.font == font) {
+            m = &c.metrics;
+            break;
+        }
+    if (!m) {
+        cache.push_back(Medida{font, QFontMetricsF(qtFont(font), &measureDevice())});
+        m = &cache.back().metrics;
+    }
+    return QSizeF(text.isEmpty() ? 0 : m->horizontalAdvance(text) * toMm, m->height() * toMm);
 }
 
 QPageLayout pageLayoutOf(const PageModel& model)
