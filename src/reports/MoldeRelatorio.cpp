@@ -239,8 +239,33 @@ void setImpressao(Impressao f)
     impressao() = std::move(f);
 }
 
+void alturasFixas(pf::report::Layout& layout)
+{
+    using pf::report::ItemKind;
+    auto fixa = [](pf::report::Band* banda) {
+        if (!banda)
+            return;
+        for (const auto& it : banda->items()) {
+            const ItemKind k = it->kind();
+            if ((k == ItemKind::Text || k == ItemKind::Field || k == ItemKind::Figure) && it->rect.height() <= 0)
+                it->rect.setHeight(pf::report::textSizeMm(QString(), it->font).height());
+        }
+    };
+    fixa(layout.band(pf::report::BandKind::Detail));
+    for (const auto& g : layout.groups()) {
+        fixa(g->headerBand());
+        fixa(g->footerBand());
+    }
+    for (const auto& sd : layout.subDetails()) {
+        fixa(sd->headerBand());
+        fixa(sd->detailBand());
+        fixa(sd->footerBand());
+    }
+}
+
 bool emite(pf::report::Layout& layout, int saida, QWidget* parent)
 {
+    alturasFixas(layout);
     if (saida != SaidaImpressora) {
         pf::report::preview(layout, parent);
         return true;

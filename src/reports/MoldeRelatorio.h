@@ -125,6 +125,10 @@ using Impressao = std::function<bool(pf::report::Layout&, QString*)>;
 void setImpressao(Impressao impressao);   // empty: pf::report::printLayout
 bool emite(pf::report::Layout& layout, int saida, QWidget* parent = nullptr);
 
+// The texts of the bands printed per row get the height of their font once, so that the
+// generation does not measure it again for every row (the pages come out the same).
+void alturasFixas(pf::report::Layout& layout);
+
 // ---- numbers ---------------------------------------------------------------------------
 
 // FormataAlinhado(mask, 12, value) with the blanks in front trimmed.
@@ -167,7 +171,11 @@ public:
     // These totals become 0 at the creation and at the start of every generation.
     void zeraNaGeracao(std::initializer_list<double*> totais);
 
-    int Preview(QWidget* parent = nullptr) { return pf::report::preview(QuickRep1, parent); }
+    int Preview(QWidget* parent = nullptr)
+    {
+        molde::alturasFixas(QuickRep1);
+        return pf::report::preview(QuickRep1, parent);
+    }
 
 private:
     std::vector<double*> m_totais;
