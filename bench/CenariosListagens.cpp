@@ -268,17 +268,23 @@ void exportacao()
 void cenariosListagens(const Firma& f)
 {
     Q_UNUSED(f);
+    // BENCH_CENARIO=texto: only the scenarios whose function name holds it (profiling one).
+    const QString so = qEnvironmentVariable("BENCH_CENARIO");
+    auto roda = [&](const char* nome, void (*cenario)()) {
+        if (so.isEmpty() || QLatin1String(nome).contains(so))
+            cenario();
+    };
     // The label layout files and the export go to a folder of the bench's own.
     QTemporaryDir casa;
     const QByteArray antes = qgetenv("ESTOQUE_HOME");
     qputenv("ESTOQUE_HOME", (casa.path() + QStringLiteral("/Estoque")).toLocal8Bit());
-    porFornecedor();
-    porCentroDeCusto();
-    porCliente();
-    listagensDeMovimento();
-    listagensDeCadastro();
-    folhaDeEtiquetas();
-    exportacao();
+    roda("porFornecedor", porFornecedor);
+    roda("porCentroDeCusto", porCentroDeCusto);
+    roda("porCliente", porCliente);
+    roda("listagensDeMovimento", listagensDeMovimento);
+    roda("listagensDeCadastro", listagensDeCadastro);
+    roda("folhaDeEtiquetas", folhaDeEtiquetas);
+    roda("exportacao", exportacao);
     if (antes.isEmpty())
         qunsetenv("ESTOQUE_HOME");
     else

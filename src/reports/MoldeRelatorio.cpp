@@ -22,8 +22,7 @@ TTabelaTrabalho::TTabelaTrabalho(QObject* parent) : pf::MemTable(parent) {}
 
 void TTabelaTrabalho::setIndice(const QStringList& fields)
 {
-    m_indice = fields;
-    setSortFields(fields);
+    m_indice = fields;   // carrega puts the rows in this order
 }
 
 void TTabelaTrabalho::recria()
@@ -43,15 +42,66 @@ void TTabelaTrabalho::carrega(QVector<QVector<QVariant>> linhas)
                 l[i] = l[i].toString().left(d.size);
         }
     }
+    molde::ordena(*this, linhas, m_indice);
     close();
     m_carga = std::move(linhas);
-    open();   // one view rebuild, sorted by the index
+    open();   // one view rebuild, in the order of the index
     m_carga.clear();
 }
 
 QVector<QVector<QVariant>> TTabelaTrabalho::fetch()
 {
     return m_carga;
+}
+
+void TConsultaOrdenada::setOrdem(const QStringList& campos)
+{
+    m_ordem = campos;
+}
+
+QVector<QVector<QVariant>> TConsultaOrdenada::fetch()
+{
+    QVector<QVector<QVariant>> linhas = pf::Query::fetch();
+    molde::ordena(*this, linhas, m_ordem);
+    return linhas;
+}
+
+namespace molde {
+
+void ordena(const pf::DataSet& ds, QVector<QVector<QVariant>>& linhas, const QStringList& campos)
+{
+    // Stable, nulls first, as the dataset's own sort; the columns are found once.
+    QVector<int> colunas;
+    for (const QString& f : campos)
+        if (const int c = ds.indexOf(f.trimmed()); c >= 0)
+            colunas.append(c);
+    if (colunas.isEmpty())
+        return;
+    std::stable_sort(linhas.begin(), linhas.end(), [&colunas](const QVector<QVariant>& a, const QVector<QVariant>& b) {
+        for (const int c : colunas)
+            if (const int r = pf::values::compare(a.value(c), b.value(c)); r != 0)
+                return r < 0;
+        return false;
+    });
+}
+
+} // namespace molde
+
+bool TFonteDados::first()
+{
+    m_colunas.clear();   // the dataset may have been opened on other columns
+    return DataSetSource::first();
+}
+
+QVariant TFonteDados::value(const QString& field) const
+{
+    pf::DataSet& ds = dataSet();
+    if (ds.eof())
+        return QVariant();
+    auto it = m_colunas.constFind(field);
+    if (it == m_colunas.constEnd())
+        it = m_colunas.insert(field, ds.indexOf(field));
+    return *it >= 0 ? ds.field(*it).value() : QVariant();
 }
 
 namespace molde {

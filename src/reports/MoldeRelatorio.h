@@ -22,9 +22,11 @@
 #include "platform/forms/Kit.h"
 #include "core/CabecalhoFirma.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 #include "platform/report/Report.h"
 
 #include <QGroupBox>
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
@@ -64,7 +66,36 @@ private:
     QStringList m_indice;
 };
 
+// A query whose rows come in the order of these fields (stable, nulls first, as a dataset's
+// sorted field list orders them), sorted once as they are fetched.
+class TConsultaOrdenada : public pf::Query {
+    Q_OBJECT
+public:
+    using pf::Query::Query;
+    void setOrdem(const QStringList& campos);
+
+protected:
+    QVector<QVector<QVariant>> fetch() override;
+
+private:
+    QStringList m_ordem;
+};
+
+// A report's rows over a dataset whose fields are looked up by name once per generation.
+class TFonteDados : public pf::report::DataSetSource {
+public:
+    using DataSetSource::DataSetSource;
+    bool first() override;
+    QVariant value(const QString& field) const override;
+
+private:
+    mutable QHash<QString, int> m_colunas;
+};
+
 namespace molde {
+
+// Orders rows of the dataset's fields as its sorted field list would.
+void ordena(const pf::DataSet& ds, QVector<QVector<QVariant>>& linhas, const QStringList& campos);
 
 // ---- selection window ------------------------------------------------------------------
 
