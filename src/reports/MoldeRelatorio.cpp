@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 
 // ---- TTabelaTrabalho -------------------------------------------------------------------
 
@@ -335,6 +336,23 @@ QString formata(const QString& mascara, double valor)
     return pf::trim(FormataAlinhado(mascara, 12, valor));
 }
 
+std::function<QString(double)> formatador(const QString& mascara, bool aparado)
+{
+    auto feitos = std::make_shared<QHash<quint64, QString>>();
+    return [mascara, aparado, feitos](double v) {
+        quint64 chave = 0;   // the bits: 0 and -0 stay apart
+        std::memcpy(&chave, &v, sizeof chave);
+        auto it = feitos->constFind(chave);
+        if (it != feitos->constEnd())
+            return *it;
+        const QString s = aparado ? formata(mascara, v) : FormataAlinhado(mascara, 12, v);
+        if (feitos->size() >= 8192)
+            feitos->clear();
+        feitos->insert(chave, s);
+        return s;
+    };
+}
+
 double numero(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
@@ -376,7 +394,7 @@ pf::report::Item* TMoldeQui::figura(pf::report::Band& banda, double x, double y,
                                     const QString& mascara, const pf::report::Font& fonte)
 {
     pf::report::Item* f = banda.addFigure(x, y, largura, mascara, fonte, pf::report::Align::Right);
-    f->setFormatter([mascara](double v) { return molde::formata(mascara, v); });
+    f->setFormatter(molde::formatador(mascara, true));
     return f;
 }
 

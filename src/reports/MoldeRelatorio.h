@@ -164,6 +164,8 @@ void alturasFixas(pf::report::Layout& layout);
 
 // FormataAlinhado(mask, 12, value) with the blanks in front trimmed.
 QString formata(const QString& mascara, double valor);
+// formata (aparado) or FormataAlinhado(mask, 12, value), each value's text made once per item.
+std::function<QString(double)> formatador(const QString& mascara, bool aparado);
 inline const QString kMascaraQuant = QStringLiteral("##,##0.0");
 inline const QString kMascaraValor = QStringLiteral("##,##0.00");
 
