@@ -45,7 +45,8 @@ void posicaoDeEstoque()
 void cenariosRelatorios(const Firma& f)
 {
     Q_UNUSED(f);
-    posicaoDeEstoque();
+    if (escolhido("posicao"))
+        posicaoDeEstoque();
 }
 
 } // namespace bancada
