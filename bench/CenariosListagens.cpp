@@ -147,6 +147,24 @@ void listagensDeMovimento()
         });
 }
 
+// The supplier or client listing in alphabetical order.
+template <typename W>
+void listagemPorNome(const QString& nome, const QString& tabela)
+{
+    pf::Connection& c = pf::Connection::logon();
+    janelaPorCorrida<W>(
+        nome,
+        [](W& w) {
+            w.RadioGroup1->setItemIndex(1);
+            return w.BitBtn2;
+        },
+        [&] {
+            leTudo(c, QStringLiteral("select CODIGO, NOME, ENDERECO, CIDADE, ESTADO, CEP, CNPJ, ESTADUAL, FONE, FAX "
+                                     "from %1 order by NOME")
+                          .arg(tabela));
+        });
+}
+
 // The product listing and the price table of all groups, the supplier and client listings.
 void listagensDeCadastro()
 {
@@ -173,26 +191,8 @@ void listagensDeCadastro()
                                      "order by CLASSE, NOME"));
             leTudo(c, QStringLiteral("select CODIGO, NOME from TIPOS"));
         });
-    janelaPorCorrida<TFormRelFor>(
-        QStringLiteral("supplier listing (by name)"),
-        [](TFormRelFor& w) {
-            w.RadioGroup1->setItemIndex(1);
-            return w.BitBtn2;
-        },
-        [&] {
-            leTudo(c, QStringLiteral("select CODIGO, NOME, ENDERECO, CIDADE, ESTADO, CEP, CNPJ, ESTADUAL, FONE, FAX "
-                                     "from FORNECEDOR order by NOME"));
-        });
-    janelaPorCorrida<TFormRelCli>(
-        QStringLiteral("client listing (by name)"),
-        [](TFormRelCli& w) {
-            w.RadioGroup1->setItemIndex(1);
-            return w.BitBtn2;
-        },
-        [&] {
-            leTudo(c, QStringLiteral("select CODIGO, NOME, ENDERECO, CIDADE, ESTADO, CEP, CNPJ, ESTADUAL, FONE, FAX "
-                                     "from CLIENTES order by NOME"));
-        });
+    listagemPorNome<TFormRelFor>(QStringLiteral("supplier listing (by name)"), QStringLiteral("FORNECEDOR"));
+    listagemPorNome<TFormRelCli>(QStringLiteral("client listing (by name)"), QStringLiteral("CLIENTES"));
 }
 
 // Large labels of the first 1,000 products, one of each, four a row, with the price.
