@@ -66,6 +66,6 @@ public:
     explicit TListaPessoaQui(TFormListaPessoa& selecao);
 
 private:
-    pf::report::DataSetSource m_linhas;
+    TFonteDados m_linhas;
     std::vector<std::unique_ptr<pf::report::DataSetSource>> m_fontesExtras;
 };

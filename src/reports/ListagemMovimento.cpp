@@ -104,7 +104,6 @@ void TFormListaMov::BitBtn2Click()
             const QString nota = pf::trim(Edit1->text());
             const bool umaNota = nota != QLatin1String("0");
             const qint32 numero = umaNota ? pf::strToInt(nota) : 0;
-            carregaProdutos();
             QFic.close();
             QFic.setSql(sqlListagem(umaNota));
             QFic.clearParams();

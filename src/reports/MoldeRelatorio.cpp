@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 
 // ---- TTabelaTrabalho -------------------------------------------------------------------
 
@@ -22,8 +23,7 @@ TTabelaTrabalho::TTabelaTrabalho(QObject* parent) : pf::MemTable(parent) {}
 
 void TTabelaTrabalho::setIndice(const QStringList& fields)
 {
-    m_indice = fields;
-    setSortFields(fields);
+    m_indice = fields;   // carrega puts the rows in this order
 }
 
 void TTabelaTrabalho::recria()
@@ -43,15 +43,66 @@ void TTabelaTrabalho::carrega(QVector<QVector<QVariant>> linhas)
                 l[i] = l[i].toString().left(d.size);
         }
     }
+    molde::ordena(*this, linhas, m_indice);
     close();
     m_carga = std::move(linhas);
-    open();   // one view rebuild, sorted by the index
+    open();   // one view rebuild, in the order of the index
     m_carga.clear();
 }
 
 QVector<QVector<QVariant>> TTabelaTrabalho::fetch()
 {
     return m_carga;
+}
+
+void TConsultaOrdenada::setOrdem(const QStringList& campos)
+{
+    m_ordem = campos;
+}
+
+QVector<QVector<QVariant>> TConsultaOrdenada::fetch()
+{
+    QVector<QVector<QVariant>> linhas = pf::Query::fetch();
+    molde::ordena(*this, linhas, m_ordem);
+    return linhas;
+}
+
+namespace molde {
+
+void ordena(const pf::DataSet& ds, QVector<QVector<QVariant>>& linhas, const QStringList& campos)
+{
+    // Stable, nulls first, as the dataset's own sort; the columns are found once.
+    QVector<int> colunas;
+    for (const QString& f : campos)
+        if (const int c = ds.indexOf(f.trimmed()); c >= 0)
+            colunas.append(c);
+    if (colunas.isEmpty())
+        return;
+    std::stable_sort(linhas.begin(), linhas.end(), [&colunas](const QVector<QVariant>& a, const QVector<QVariant>& b) {
+        for (const int c : colunas)
+            if (const int r = pf::values::compare(a.value(c), b.value(c)); r != 0)
+                return r < 0;
+        return false;
+    });
+}
+
+} // namespace molde
+
+bool TFonteDados::first()
+{
+    m_colunas.clear();   // the dataset may have been opened on other columns
+    return DataSetSource::first();
+}
+
+QVariant TFonteDados::value(const QString& field) const
+{
+    pf::DataSet& ds = dataSet();
+    if (ds.eof())
+        return QVariant();
+    auto it = m_colunas.constFind(field);
+    if (it == m_colunas.constEnd())
+        it = m_colunas.insert(field, ds.indexOf(field));
+    return *it >= 0 ? ds.field(*it).value() : QVariant();
 }
 
 namespace molde {
@@ -239,8 +290,33 @@ void setImpressao(Impressao f)
     impressao() = std::move(f);
 }
 
+void alturasFixas(pf::report::Layout& layout)
+{
+    using pf::report::ItemKind;
+    auto fixa = [](pf::report::Band* banda) {
+        if (!banda)
+            return;
+        for (const auto& it : banda->items()) {
+            const ItemKind k = it->kind();
+            if ((k == ItemKind::Text || k == ItemKind::Field || k == ItemKind::Figure) && it->rect.height() <= 0)
+                it->rect.setHeight(pf::report::textSizeMm(QString(), it->font).height());
+        }
+    };
+    fixa(layout.band(pf::report::BandKind::Detail));
+    for (const auto& g : layout.groups()) {
+        fixa(g->headerBand());
+        fixa(g->footerBand());
+    }
+    for (const auto& sd : layout.subDetails()) {
+        fixa(sd->headerBand());
+        fixa(sd->detailBand());
+        fixa(sd->footerBand());
+    }
+}
+
 bool emite(pf::report::Layout& layout, int saida, QWidget* parent)
 {
+    alturasFixas(layout);
     if (saida != SaidaImpressora) {
         pf::report::preview(layout, parent);
         return true;
@@ -258,6 +334,23 @@ bool emite(pf::report::Layout& layout, int saida, QWidget* parent)
 QString formata(const QString& mascara, double valor)
 {
     return pf::trim(FormataAlinhado(mascara, 12, valor));
+}
+
+std::function<QString(double)> formatador(const QString& mascara, bool aparado)
+{
+    auto feitos = std::make_shared<QHash<quint64, QString>>();
+    return [mascara, aparado, feitos](double v) {
+        quint64 chave = 0;   // the bits: 0 and -0 stay apart
+        std::memcpy(&chave, &v, sizeof chave);
+        auto it = feitos->constFind(chave);
+        if (it != feitos->constEnd())
+            return *it;
+        const QString s = aparado ? formata(mascara, v) : FormataAlinhado(mascara, 12, v);
+        if (feitos->size() >= 8192)
+            feitos->clear();
+        feitos->insert(chave, s);
+        return s;
+    };
 }
 
 double numero(const QVariant& v)
@@ -301,7 +394,7 @@ pf::report::Item* TMoldeQui::figura(pf::report::Band& banda, double x, double y,
                                     const QString& mascara, const pf::report::Font& fonte)
 {
     pf::report::Item* f = banda.addFigure(x, y, largura, mascara, fonte, pf::report::Align::Right);
-    f->setFormatter([mascara](double v) { return molde::formata(mascara, v); });
+    f->setFormatter(molde::formatador(mascara, true));
     return f;
 }
 

@@ -22,9 +22,11 @@
 #include "platform/forms/Kit.h"
 #include "core/CabecalhoFirma.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/Query.h"
 #include "platform/report/Report.h"
 
 #include <QGroupBox>
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
@@ -64,7 +66,36 @@ private:
     QStringList m_indice;
 };
 
+// A query whose rows come in the order of these fields (stable, nulls first, as a dataset's
+// sorted field list orders them), sorted once as they are fetched.
+class TConsultaOrdenada : public pf::Query {
+    Q_OBJECT
+public:
+    using pf::Query::Query;
+    void setOrdem(const QStringList& campos);
+
+protected:
+    QVector<QVector<QVariant>> fetch() override;
+
+private:
+    QStringList m_ordem;
+};
+
+// A report's rows over a dataset whose fields are looked up by name once per generation.
+class TFonteDados : public pf::report::DataSetSource {
+public:
+    using DataSetSource::DataSetSource;
+    bool first() override;
+    QVariant value(const QString& field) const override;
+
+private:
+    mutable QHash<QString, int> m_colunas;
+};
+
 namespace molde {
+
+// Orders rows of the dataset's fields as its sorted field list would.
+void ordena(const pf::DataSet& ds, QVector<QVector<QVariant>>& linhas, const QStringList& campos);
 
 // ---- selection window ------------------------------------------------------------------
 
@@ -125,10 +156,16 @@ using Impressao = std::function<bool(pf::report::Layout&, QString*)>;
 void setImpressao(Impressao impressao);   // empty: pf::report::printLayout
 bool emite(pf::report::Layout& layout, int saida, QWidget* parent = nullptr);
 
+// The texts of the bands printed per row get the height of their font once, so that the
+// generation does not measure it again for every row (the pages come out the same).
+void alturasFixas(pf::report::Layout& layout);
+
 // ---- numbers ---------------------------------------------------------------------------
 
 // FormataAlinhado(mask, 12, value) with the blanks in front trimmed.
 QString formata(const QString& mascara, double valor);
+// formata (aparado) or FormataAlinhado(mask, 12, value), each value's text made once per item.
+std::function<QString(double)> formatador(const QString& mascara, bool aparado);
 inline const QString kMascaraQuant = QStringLiteral("##,##0.0");
 inline const QString kMascaraValor = QStringLiteral("##,##0.00");
 
@@ -167,7 +204,11 @@ public:
     // These totals become 0 at the creation and at the start of every generation.
     void zeraNaGeracao(std::initializer_list<double*> totais);
 
-    int Preview(QWidget* parent = nullptr) { return pf::report::preview(QuickRep1, parent); }
+    int Preview(QWidget* parent = nullptr)
+    {
+        molde::alturasFixas(QuickRep1);
+        return pf::report::preview(QuickRep1, parent);
+    }
 
 private:
     std::vector<double*> m_totais;

@@ -128,7 +128,7 @@ pf::report::Item* figuraAlinhada(pf::report::Band& banda, double x, double y, do
                                  const pf::report::Font& fonte)
 {
     pf::report::Item* f = banda.addFigure(x, y, largura, mascara, fonte, pf::report::Align::Right);
-    f->setFormatter([mascara](double v) { return FormataAlinhado(mascara, 12, v); });
+    f->setFormatter(molde::formatador(mascara, false));
     return f;
 }
 

@@ -26,7 +26,7 @@ public:
 
 private:
     TFormBalCen& m_selecao;
-    pf::report::DataSetSource m_linhas;
+    TFonteDados m_linhas;
     pf::report::Item *m_classe = nullptr, *m_nomeGrupo = nullptr;
     pf::report::Item *m_saida = nullptr, *m_custo = nullptr, *m_total = nullptr;
     pf::report::Item *m_grupoSaida = nullptr, *m_grupoValor = nullptr, *m_geral = nullptr;

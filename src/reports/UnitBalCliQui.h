@@ -24,7 +24,7 @@ public:
     double TotalGeral = 0;
 
 private:
-    pf::report::DataSetSource m_linhas;
+    TFonteDados m_linhas;
     pf::report::Item* m_data = nullptr;
     pf::report::Item *m_saida = nullptr, *m_custo = nullptr, *m_total = nullptr;
     pf::report::Item *m_dataSaida = nullptr, *m_dataValor = nullptr, *m_geral = nullptr;

@@ -19,7 +19,7 @@ public:
     double TotalSaidas = 0;
 
 private:
-    pf::report::DataSetSource m_linhas;
+    TFonteDados m_linhas;
     pf::report::Item *m_entrada = nullptr, *m_saida = nullptr, *m_custo = nullptr;
     pf::report::Item *m_totEntrada = nullptr, *m_totSaida = nullptr;
 };

@@ -31,7 +31,7 @@ public:
 
 private:
     TFormEntrada& m_selecao;
-    pf::report::DataSetSource m_linhas;
+    TFonteDados m_linhas;
     pf::report::Item *m_valor = nullptr, *m_entrada = nullptr, *m_total = nullptr;
 };
 

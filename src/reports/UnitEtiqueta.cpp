@@ -104,11 +104,40 @@ void TFormEtiqueta::FormCreate()
     Label10->setToolTip(amostra());
     RadioGroup1->setItemIndex(3);
     pf::dialogs::guarded([&] {
-        TabProd.setSql(QStringLiteral("Select CODIGO, NOME, VALOR from PRODUTOS"));
+        // The default range, all products: the first and the last code, not the table.
+        TabProd.setSql(sqlPontas());
         TabProd.open();
         TabProd.setSortFields({QStringLiteral("CODIGO")});
         etiqueta::primeiroEUltimo(TabProd, Edit1, Edit2);
     });
+}
+
+// The smallest and the largest code (a null code sorts first, as in the window's own order).
+QString TFormEtiqueta::sqlPontas()
+{
+    return QStringLiteral("select * from (select first 1 CODIGO, NOME, VALOR from PRODUTOS order by CODIGO nulls first) "
+                          "union all select * from (select first 1 CODIGO, NOME, VALOR from PRODUTOS "
+                          "order by CODIGO desc nulls last)");
+}
+
+// The products whose codes lie in the range as the database compares them; the window's own
+// filter then takes the texts as typed. An empty first code also takes a null code.
+QString TFormEtiqueta::sqlFaixa(bool semInicio)
+{
+    return QStringLiteral("select CODIGO, NOME, VALOR from PRODUTOS where %1CODIGO <= cast(? as varchar(254))")
+        .arg(semInicio ? QStringLiteral("CODIGO is null or ") : QStringLiteral("CODIGO >= cast(? as varchar(254)) and "));
+}
+
+void TFormEtiqueta::abreFaixa(const QString& de, const QString& ate)
+{
+    TabProd.close();
+    TabProd.clearFilter();
+    TabProd.setSql(sqlFaixa(de.isEmpty()));
+    TabProd.clearParams();
+    if (!de.isEmpty())
+        TabProd.addBind(de);
+    TabProd.addBind(ate);
+    TabProd.open();
 }
 
 void TFormEtiqueta::Edit1Exit()
@@ -132,7 +161,7 @@ void TFormEtiqueta::BitBtn2Click()
     pf::dialogs::guarded(
         [&] {
             Table1.recria();
-            TabProd.clearFilter();
+            abreFaixa(Edit1->text(), Edit2->text());
             TabProd.setFilter(etiqueta::filtroFaixa(Edit1->text(), Edit2->text()));
             TabProd.setSortFields({QStringLiteral("CODIGO")});
             const int porLinha = RadioGroup1->itemIndex() + 1;

@@ -28,7 +28,7 @@ public:
     QComboBox* ComboBox1;       // "Opção de impressão"
     QLabel* Label10;            // the sample bar code
 
-    pf::Query TabProd;          // CODIGO, NOME, VALOR of PRODUTOS, sorted by CODIGO
+    pf::Query TabProd;          // CODIGO, NOME, VALOR of the range's products, sorted by CODIGO
     TTabelaTrabalho Table1;     // one row per printed row of labels
 
     void FormCreate();
@@ -41,12 +41,15 @@ public:
 
     // The fixed sample under "Modelo da Etiqueta".
     static QString amostra() { return QStringLiteral("*1234567*"); }
+    static QString sqlPontas();
+    static QString sqlFaixa(bool semInicio);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     void done(int r) override;
 
 private:
+    void abreFaixa(const QString& de, const QString& ate);
     bool m_fechado = false;
 };
 

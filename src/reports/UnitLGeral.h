@@ -12,6 +12,6 @@ public:
 
 private:
     TFormListGeral& m_selecao;
-    pf::report::DataSetSource m_linhas;
+    TFonteDados m_linhas;
     LinhaGrupo m_grupo;
 };

@@ -23,7 +23,7 @@ public:
     double TotalQuant = 0;
 
 private:
-    pf::report::DataSetSource m_linhas;
+    TFonteDados m_linhas;
     pf::report::Item *m_venda = nullptr, *m_custo = nullptr, *m_saida = nullptr;
     pf::report::Item *m_totVenda = nullptr, *m_totCusto = nullptr, *m_totQuant = nullptr;
 };

@@ -11,6 +11,6 @@ public:
 
 private:
     TFormVenda& m_selecao;
-    pf::report::DataSetSource m_linhas;
+    TFonteDados m_linhas;
     LinhaGrupo m_grupo;
 };

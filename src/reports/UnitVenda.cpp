@@ -82,7 +82,7 @@ void TFormVenda::BitBtn2Click()
         QProd.clearParams();
         if (!todos)
             QProd.addBind(grupo);
-        QProd.setSortFields({QStringLiteral("CLASSE"), QStringLiteral("NOME")});
+        QProd.setOrdem({QStringLiteral("CLASSE"), QStringLiteral("NOME")});
         QProd.open();
         {
             TFormVenQui layout(*this);

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/data/Query.h"
+#include "reports/MoldeRelatorio.h"
 
 #include <QDialog>
 
@@ -19,7 +20,7 @@ public:
 
     pf::Table TabEmpresa;
     pf::Table TabTipos;
-    pf::Query QProd;        // sorted by Classe, nome
+    TConsultaOrdenada QProd;   // sorted by Classe, nome
 
     void FormCreate();
     void BitBtn2Click();
