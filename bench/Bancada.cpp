@@ -221,14 +221,22 @@ pf::report::PageModel rodaRelatorio(QPushButton* botao)
 pf::report::PageModel relatorio(const QString& nome, QPushButton* botao, const std::function<void()>& bare,
                                 int vezes, double alvo)
 {
-    pf::report::PageModel m = rodaRelatorio(botao);
+    return relatorio(nome, [botao] { return botao; }, bare, vezes, alvo);
+}
+
+pf::report::PageModel relatorio(const QString& nome, const std::function<QPushButton*()>& abre,
+                                const std::function<void()>& bare, int vezes, double alvo)
+{
+    pf::report::PageModel m = rodaRelatorio(abre());
     bare();
     QVector<double> p, b;
     for (int i = 0; i < vezes; ++i) {
+        QPushButton* botao = abre();
         p << ms([&] { m = rodaRelatorio(botao); });
         b << ms(bare);
     }
     const double base = lerKb("VmRSS:") / 1024.0;
+    QPushButton* botao = abre();
     const double picoPrograma = picoMemoria([&] { m = rodaRelatorio(botao); });
     const double picoBare = picoMemoria(bare);
     linha(nome, {mediana(p), mediana(b)}, alvo,

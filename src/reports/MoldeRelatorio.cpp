@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -22,8 +23,9 @@ TTabelaTrabalho::TTabelaTrabalho(QObject* parent) : pf::MemTable(parent) {}
 
 void TTabelaTrabalho::setIndice(const QStringList& fields)
 {
+    // The rows are put in index order when they are carried in (carrega), with the columns
+    // looked up once, not on every comparison.
     m_indice = fields;
-    setSortFields(fields);
 }
 
 void TTabelaTrabalho::recria()
@@ -35,17 +37,31 @@ void TTabelaTrabalho::recria()
 
 void TTabelaTrabalho::carrega(QVector<QVector<QVariant>> linhas)
 {
+    QVector<std::pair<int, int>> cortes;   // text fields and their widths
+    for (int i = 0; i < fieldCount(); ++i)
+        if (fieldDef(i).type == pf::FieldType::String && fieldDef(i).size > 0)
+            cortes.append({i, fieldDef(i).size});
     for (QVector<QVariant>& l : linhas) {
         l.resize(fieldCount());
-        for (int i = 0; i < fieldCount(); ++i) {
-            const pf::FieldDef& d = fieldDef(i);
-            if (d.type == pf::FieldType::String && d.size > 0 && !l[i].isNull())
-                l[i] = l[i].toString().left(d.size);
+        for (const auto& [i, largura] : cortes) {
+            if (!l[i].isNull() && (l[i].typeId() != QMetaType::QString || l[i].toString().size() > largura))
+                l[i] = l[i].toString().left(largura);
         }
     }
+    QVector<int> chave;
+    for (const QString& f : m_indice)
+        if (const int c = indexOf(f); c >= 0)
+            chave.append(c);
+    if (!chave.isEmpty())
+        std::stable_sort(linhas.begin(), linhas.end(), [&chave](const QVector<QVariant>& a, const QVector<QVariant>& b) {
+            for (const int c : chave)
+                if (const int r = pf::values::compare(a[c], b[c]); r != 0)
+                    return r < 0;
+            return false;
+        });
     close();
     m_carga = std::move(linhas);
-    open();   // one view rebuild, sorted by the index
+    open();   // one view rebuild, already in index order
     m_carga.clear();
 }
 
@@ -198,10 +214,20 @@ void avancaProgresso(QProgressBar* barra, int recNo, int recordCount)
     if (!barra || recordCount < 2)
         return;
     const int p = passoProgresso(recNo, recordCount, barra->value());
-    if (p != barra->value()) {
+    if (p == barra->value())
+        return;
+    // A paint costs as much as thousands of rows: the bar is painted at most every 50 ms and
+    // at its end; in between only its value moves.
+    static QElapsedTimer pintada;
+    if (p < 100 && pintada.isValid() && pintada.elapsed() < 50) {
+        barra->setUpdatesEnabled(false);
         barra->setValue(p);
-        barra->repaint();
+        barra->setUpdatesEnabled(true);
+        return;
     }
+    barra->setValue(p);
+    barra->repaint();
+    pintada.start();
 }
 
 QString textoDicaImprimir()

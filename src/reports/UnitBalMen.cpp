@@ -206,9 +206,9 @@ void TFormBalMen::BitBtn2Click()
             return;
         }
         CorrigeLotesVazios(pf::Connection::logon());
-        geraLinhas(*inicio, *fim);
-        // Only rows whose product has a name are shown.
+        // Only rows whose product has a name are shown (set before the rows come: one view build).
         rela.setFilter([](const pf::Record& rec) { return !rec.value(QStringLiteral("NOME")).isNull(); });
+        geraLinhas(*inicio, *fim);
 
         TFormBal layout(*this);
         FormBal = &layout;
