@@ -70,6 +70,21 @@ QVector<QVector<QVariant>> TTabelaTrabalho::fetch()
     return m_carga;
 }
 
+QVariant TFonteDados::value(const QString& field) const
+{
+    const pf::DataSet& ds = dataSet();
+    if (ds.eof())
+        return QVariant();
+    if (m_campos != ds.fieldCount()) {
+        m_colunas.clear();
+        m_campos = ds.fieldCount();
+    }
+    auto c = m_colunas.constFind(field);
+    if (c == m_colunas.constEnd())
+        c = m_colunas.insert(field, ds.indexOf(field));
+    return *c < 0 ? QVariant() : ds.rowValues(ds.recNo() - 1).value(*c);
+}
+
 namespace molde {
 
 // ---- selection window ------------------------------------------------------------------

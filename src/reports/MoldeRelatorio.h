@@ -25,6 +25,7 @@
 #include "platform/report/Report.h"
 
 #include <QGroupBox>
+#include <QHash>
 #include <QStringList>
 
 #include <functional>
@@ -138,6 +139,17 @@ double numero(const QVariant& v);
 } // namespace molde
 
 // ---- report layout ---------------------------------------------------------------------
+
+// A layout's rows from a dataset; each field name is looked up once per layout, not on every line.
+class TFonteDados : public pf::report::DataSetSource {
+public:
+    explicit TFonteDados(pf::DataSet& ds) : pf::report::DataSetSource(ds) {}
+    QVariant value(const QString& field) const override;
+
+private:
+    mutable QHash<QString, int> m_colunas;
+    mutable int m_campos = -1;   // the field count the names were looked up for
+};
 
 // The base of the report layouts (TFormXxxQui): one report component, QuickRep1, set up as the
 // frame says (Letter portrait, 10 mm margins, text/RTF/XLSX/PDF, empty reports still print).
