@@ -49,6 +49,9 @@ void posicaoDeEstoque()
     w.close();
 }
 
+// Runs per scenario: more on the small firm, where one run is short and the noise larger.
+int g_vezes = 3;
+
 QString dataCurta(const QDate& d)
 {
     return d.toString(QStringLiteral("dd/MM/yy"));
@@ -85,7 +88,7 @@ void balanceteMensal()
     relatorio(QStringLiteral("monthly balance, last month"), w.BitBtn2, [&] {
         leTudo(c, SqlSomasPorCodigo(false, true), {de.addDays(-1)});
         leTudo(c, SqlSomasPorCodigo(true, true), {de, ate});
-    });
+    }, g_vezes);
     w.close();
 }
 
@@ -100,7 +103,7 @@ void inventario()
         leTudo(c, SqlSomasPorCodigo(true, true), {QDate(2001, 1, 1), hoje()});
         leTudo(c, QStringLiteral("Select Codigo,Nome,Entrada, cor, numero,Medio, unidade,Custo, Classe, fornecedor, "
                                  "valor, impfiscal,estgeral from produtos WHERE estGeral <> '0' order by classe, nome"));
-    });
+    }, g_vezes);
 }
 
 // The count sheet of all groups in code order.
@@ -111,7 +114,7 @@ void contarEstoque()
     abre.escolhe = [](TFormContar&) {};
     abre.botao = [](TFormContar& w) { return w.BitBtn2; };
     relatorio(QStringLiteral("count sheet"), std::ref(abre),
-              [&] { leTudo(c, SqlSomasPorCodigo(true, true), {QDate(2001, 1, 1), hoje()}); });
+              [&] { leTudo(c, SqlSomasPorCodigo(true, true), {QDate(2001, 1, 1), hoje()}); }, g_vezes);
 }
 
 // The minimum-stock list: every movement summed.
@@ -122,7 +125,7 @@ void estoqueMinimo()
     abre.escolhe = [](TFormEstMin& w) { w.MaskEdit1->setText(dataCurta(hoje())); };
     abre.botao = [](TFormEstMin& w) { return w.BitBtn2; };
     relatorio(QStringLiteral("minimum stock"), std::ref(abre),
-              [&] { leTudo(c, SqlSomasPorCodigo(false, false), {}); });
+              [&] { leTudo(c, SqlSomasPorCodigo(false, false), {}); }, g_vezes);
 }
 
 // Validity up to today: the sums over every movement, then the rows printed.
@@ -139,7 +142,7 @@ void validade()
                               "fornecedor, valor, VALIDADE from produtos WHERE estoque <> '0' and  "
                               "(validade between cast(? as date) and cast(? as date)) ORDER BY Classe, Codigo"),
                {QDate(2001, 1, 1), hoje()});
-    });
+    }, g_vezes);
 }
 
 // The stock card of one product over the ten years (the window takes one product).
@@ -158,7 +161,7 @@ void fichaDeMovimento(const Firma& f)
     relatorio(QStringLiteral("stock card, one product over %1 years").arg(f.anos), w.BitBtn2, [&] {
         leTudo(c, TFormFicMov2::sqlSaldo(false, false), {produto, QDate(1980, 1, 1), de.addDays(-1)});
         leTudo(c, TFormFicMov2::sqlMovimentos(false, false), {produto, de, ate});
-    });
+    }, 11);
     w.close();
 }
 
@@ -168,6 +171,7 @@ void cenariosRelatorios(const Firma& f)
 {
     // BANCADA_RELATORIOS narrows the run to the scenarios named in it (by their function).
     const QString so = qEnvironmentVariable("BANCADA_RELATORIOS");
+    g_vezes = f.movimentos <= 200000 ? 5 : 3;
     auto roda = [&](const char* nome, const std::function<void()>& fn) {
         if (so.isEmpty() || so.contains(QLatin1String(nome)))
             fn();
