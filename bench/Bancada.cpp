@@ -24,6 +24,7 @@ QStringList g_mensagens;
 QString g_salvar;
 std::shared_ptr<pf::report::PageModel> g_modelo;
 bool g_previa = false;
+QStringList g_escolhidos;
 
 // Answers what the windows ask: the preview's pages are kept, messages recorded.
 class PortaDaBancada : public pf::dialogs::Door {
@@ -190,6 +191,21 @@ void metaAbsoluta(const QString& nome, double valor, double limite, const QStrin
     linhaLivre(t);
     if (falhou)
         g_falhas << t;
+}
+
+void escolhe(const QStringList& nomes)
+{
+    g_escolhidos = nomes;
+}
+
+bool escolhido(const char* nome)
+{
+    if (g_escolhidos.isEmpty())
+        return true;
+    for (const QString& n : g_escolhidos)
+        if (QString::fromLatin1(nome).contains(n, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 QStringList falhas()

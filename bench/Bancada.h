@@ -92,6 +92,10 @@ void arquivoParaSalvar(const QString& path);
 // Messages shown since the last call (and cleared).
 QStringList mensagens();
 
+// Scenarios by name: all, unless the command line named some with --only=a,b (a part of the name).
+void escolhe(const QStringList& nomes);
+bool escolhido(const char* nome);
+
 // The scenario groups, each over the logon connection opened on the firm's database.
 void cenariosEstoque(const Firma& f);
 void cenariosRelatorios(const Firma& f);

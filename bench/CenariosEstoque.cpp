@@ -90,12 +90,12 @@ void saidaDoCampo(const Firma& f)
     w.show();
     QApplication::processEvents();
     const QStringList k = codigos(f, 300, 11);
-    Preparada fixNulo(c, QStringLiteral("update estfic set sdata = '0' where sdata is null"));
-    Preparada fixVazio(c, QStringLiteral("update estfic set sdata = '0' where sdata = ''"));
+    // With every batch filled, the fix is its one read: is there a row without a batch?
+    Preparada fix(c, QStringLiteral("select first 1 1 from estfic where sdata is null or sdata = ''"));
     Preparada produto(c, QStringLiteral("Select * from produtos where codigo = ?"));
     Preparada soma(c, QStringLiteral("select sum(saida), sum(entrada) from estfic where codigo = ? and data + 0 between ? and ?"));
     Preparada fornecedores(c, QStringLiteral("select nome from forneprod where prod = ? order by prod, id"));
-    Preparada lote(c, QStringLiteral("select sum(saida), sum(entrada) from estfic where codigo = ? and sdata = ? and data + 0 between ? and ?"));
+    Preparada lote(c, QStringLiteral("select sum(saida), sum(entrada) from estfic where codigo = ? and sdata || '' = ? and data + 0 between ? and ?"));
     auto programa = [&](const QString& x) {
         w.Edit1->setText(x);
         w.Edit1Exit();
@@ -103,8 +103,7 @@ void saidaDoCampo(const Firma& f)
         w.Edit8Exit();
     };
     auto bare = [&](const QString& x) {
-        fixNulo.executa({});
-        fixVazio.executa({});
+        fix.leNumeros({});
         produto.leNumeros({x});
         soma.leNumeros({x, QDate(2001, 1, 1), hoje()});
         fornecedores.leNumeros({x});
@@ -116,9 +115,51 @@ void saidaDoCampo(const Firma& f)
     }
     QVector<double> p, b;
     for (const QString& x : k) {
+        bare(x);   // the product's pages in the cache for both sides
         p << ms([&] { programa(x); });
         b << ms([&] { bare(x); });
     }
+    // Where the bare time goes, statement by statement.
+    QVector<QVector<double>> partes(5);
+    for (const QString& x : k.mid(0, 100)) {
+        partes[0] << ms([&] { fix.leNumeros({}); });
+        partes[1] << ms([&] { produto.leNumeros({x}); });
+        partes[2] << ms([&] { soma.leNumeros({x, QDate(2001, 1, 1), hoje()}); });
+        partes[3] << ms([&] { fornecedores.leNumeros({x}); });
+        partes[4] << ms([&] { lote.leNumeros({x, QStringLiteral("0"), QDate(2001, 1, 1), hoje()}); });
+    }
+    QStringList detalhe;
+    const char* const nomes[] = {"fix", "product", "stock", "suppliers", "batch"};
+    for (int i = 0; i < 5; ++i)
+        detalhe << QStringLiteral("%1 %2").arg(QLatin1String(nomes[i])).arg(mediana(partes[i]), 0, 'f', 2);
+    linhaLivre(QStringLiteral("  bare statements (median ms): ") + detalhe.join(QStringLiteral(", ")));
+    // And the program's own steps.
+    QVector<QVector<double>> passos(7);
+    for (const QString& x : k.mid(0, 100)) {
+        passos[0] << ms([&] { CorrigeLotesVazios(c); });
+        passos[1] << ms([&] {
+            pf::Query q(c);
+            q.setSql(QStringLiteral("Select * from produtos where codigo = ?"));
+            q.addBind(x);
+            q.open();
+        });
+        passos[2] << ms([&] { EstoqueProduto(c, x); });
+        passos[3] << ms([&] { pf::selectRows(c, QStringLiteral("select nome from forneprod where prod = ? order by prod, id"), {x}); });
+        passos[4] << ms([&] { EstoqueLote(c, x, QStringLiteral("0")); });
+        passos[5] << ms([&] {
+            w.Edit1->setText(x);
+            w.Edit1Exit();
+        });
+        passos[6] << ms([&] {
+            w.Edit8->setText(QStringLiteral("0"));
+            w.Edit8Exit();
+        });
+    }
+    detalhe.clear();
+    const char* const etapas[] = {"fix", "product query", "stock", "suppliers", "batch", "product field exit", "batch field exit"};
+    for (int i = 0; i < 7; ++i)
+        detalhe << QStringLiteral("%1 %2").arg(QLatin1String(etapas[i])).arg(mediana(passos[i]), 0, 'f', 2);
+    linhaLivre(QStringLiteral("  program steps (median ms): ") + detalhe.join(QStringLiteral(", ")));
     mensagens();
     linha(QStringLiteral("leaving the product and batch fields (median of %1)").arg(k.size()), {mediana(p), mediana(b)}, 2.0,
           QStringLiteral("p99 program %1 ms, bare %2 ms").arg(percentil(p, 0.99), 0, 'f', 2).arg(percentil(b, 0.99), 0, 'f', 2));
@@ -227,11 +268,16 @@ void seletorPorTecla()
 
 void cenariosEstoque(const Firma& f)
 {
-    estoqueDeUmProduto(f);
-    saidaDoCampo(f);
-    lancamentos(f);
-    janelaDeProdutos();
-    seletorPorTecla();
+    if (escolhido("saldo"))
+        estoqueDeUmProduto(f);
+    if (escolhido("campo"))
+        saidaDoCampo(f);
+    if (escolhido("lancamento"))
+        lancamentos(f);
+    if (escolhido("produtos"))
+        janelaDeProdutos();
+    if (escolhido("seletor"))
+        seletorPorTecla();
 }
 
 } // namespace bancada

@@ -169,20 +169,21 @@ void fichaDeMovimento(const Firma& f)
 
 void cenariosRelatorios(const Firma& f)
 {
-    // BANCADA_RELATORIOS narrows the run to the scenarios named in it (by their function).
-    const QString so = qEnvironmentVariable("BANCADA_RELATORIOS");
     g_vezes = f.movimentos <= 200000 ? 5 : 3;
-    auto roda = [&](const char* nome, const std::function<void()>& fn) {
-        if (so.isEmpty() || so.contains(QLatin1String(nome)))
-            fn();
-    };
-    roda("posicaoDeEstoque", posicaoDeEstoque);
-    roda("balanceteMensal", balanceteMensal);
-    roda("inventario", inventario);
-    roda("contarEstoque", contarEstoque);
-    roda("estoqueMinimo", estoqueMinimo);
-    roda("validade", validade);
-    roda("fichaDeMovimento", [&] { fichaDeMovimento(f); });
+    if (escolhido("posicao"))
+        posicaoDeEstoque();
+    if (escolhido("balancete"))
+        balanceteMensal();
+    if (escolhido("inventario"))
+        inventario();
+    if (escolhido("contar"))
+        contarEstoque();
+    if (escolhido("minimo"))
+        estoqueMinimo();
+    if (escolhido("validade"))
+        validade();
+    if (escolhido("ficha"))
+        fichaDeMovimento(f);
 }
 
 } // namespace bancada

@@ -1,5 +1,5 @@
 // The program's speed on two generated firms, measured against the bare SQL each step needs.
-//   bench_estoque [ambas|grande|pequena] [dir=/tmp/estoque-bench] [group ...]
+//   bench_estoque [ambas|grande|pequena] [dir=/tmp/estoque-bench] [group ...] [--only=name,...]
 // Groups: estoque (look-ups, field exit, postings, windows), relatorios, listagens. All by default.
 // Each line: the program's median, the bare SQL's median in the same process, their ratio and the
 // target; a missed target ends the line with MISSED and is listed again at the end.
@@ -75,7 +75,12 @@ int run(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(filtraMensagens);
     QApplication app(argc, argv);
-    const QStringList args = QApplication::arguments().mid(1);
+    QStringList args = QApplication::arguments().mid(1);
+    for (int i = int(args.size()) - 1; i >= 0; --i)
+        if (args[i].startsWith(QLatin1String("--only="))) {
+            bancada::escolhe(args[i].mid(7).split(QLatin1Char(','), Qt::SkipEmptyParts));
+            args.removeAt(i);
+        }
     const QString tamanho = args.value(0, QStringLiteral("ambas"));
     const QString dir = args.value(1, QStringLiteral("/tmp/estoque-bench"));
     QStringList grupos = args.mid(2);

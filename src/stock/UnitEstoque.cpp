@@ -68,9 +68,11 @@ double EstoqueLote(pf::Connection& conn, const QString& codigo, const QString& l
 {
     if (!CodigoCabe(conn, codigo) || lote.size() > 9)
         return 0.0;
+    // "sdata || ''" keeps the batch index out too: nearly every row has batch "0", and walking
+    // that index costs more than the product's own rows.
     return ler(conn,
                QStringLiteral("Select sum(saida) as tsai, sum(entrada) as tent from estfic where codigo = ?"
-                              "and  sdata = ? and ( data + 0 between cast(? as date) and cast(? as date))"),
+                              " and sdata || '' = ? and ( data + 0 between cast(? as date) and cast(? as date))"),
                {codigo, lote, inicio, ate})
         .saldo();
 }
@@ -82,6 +84,11 @@ double EstoqueLote(pf::Connection& conn, const QString& codigo, const QString& l
 
 void CorrigeLotesVazios(pf::Connection& conn)
 {
+    // Outside a transaction a read finds whether there is anything to fix: an update, even of
+    // no row, commits a read-write transaction, and that writes to the disk.
+    if (!conn.inTransaction()
+        && !pf::selectValue(conn, QStringLiteral("select first 1 1 from estfic where sdata is null or sdata = ''")).isValid())
+        return;
     pf::execSql(conn, QStringLiteral("update estfic set sdata = '0' where sdata is null"));
     pf::execSql(conn, QStringLiteral("update estfic set sdata = '0' where sdata = ''"));
 }

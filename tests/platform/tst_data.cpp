@@ -28,6 +28,11 @@ private slots:
     void reportWalksTheDataSet();
     void unstorableCharacterNamed_data();
     void unstorableCharacterNamed();
+    void keptColumnsFollowTheTable();
+    void readerGivesWhatTheDriverGives_data();
+    void readerGivesWhatTheDriverGives();
+    void readerSeesOtherConnectionsCommits();
+    void readerErrorsCarryTheDatabaseText();
 };
 
 void TstData::tablePostWritesByIdOnly()
@@ -370,6 +375,132 @@ void TstData::unstorableCharacterNamed()
     }
     QCOMPARE(ts::scalar("SELECT COUNT(*) FROM TIPOS").toInt(), 0);
     QCOMPARE(t.state(), DataSet::State::Insert);
+}
+
+// The columns of a statement are kept per text: a table that gains or loses a column while the
+// program runs still gives every column, under its own name, to both readers.
+void TstData::keptColumnsFollowTheTable()
+{
+    ts::Env env;
+    ts::exec("CREATE TABLE T_COLS (ID INTEGER NOT NULL, A NUMERIC(15,3))");
+    ts::exec("INSERT INTO T_COLS (ID, A) VALUES (1, 2.5)");
+    const QString sql = "SELECT * FROM T_COLS";
+    auto nomes = [&] {
+        Query q;
+        q.setSql(sql);
+        q.open();
+        QStringList n;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            n << q.fieldDef(i).name;
+        return n.join(',') + '=' + QString::number(q.rowValues(0).size()) + '/' +
+               QString::number(selectRows(env.conn(), sql).value(0).size());
+    };
+    QCOMPARE(nomes(), QString("ID,A=2/2"));
+    QCOMPARE(selectRows(env.conn(), sql).value(0).value(1).toDouble(), 2.5);
+    ts::exec("ALTER TABLE T_COLS ADD B VARCHAR(5)");
+    ts::exec("UPDATE T_COLS SET B = 'xy'");
+    QCOMPARE(nomes(), QString("ID,A,B=3/3"));
+    QCOMPARE(selectRows(env.conn(), sql).value(0).value(2).toString(), QString("xy"));
+    ts::exec("ALTER TABLE T_COLS DROP A");
+    QCOMPARE(nomes(), QString("ID,B=2/2"));
+    QCOMPARE(selectRows(env.conn(), sql).value(0).value(1).toString(), QString("xy"));
+}
+
+// A select outside a transaction goes through the reader, inside one through the driver: both
+// give the same values of the same types, NULLs included, whatever the placeholders.
+void TstData::readerGivesWhatTheDriverGives_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("every type") << "SELECT * FROM T_TIPOS ORDER BY ID" << QVariantList{};
+    QTest::newRow("sums and count") << "SELECT COUNT(*), SUM(N), MAX(D), MIN(TS) FROM T_TIPOS WHERE ID >= ?"
+                                    << QVariantList{1};
+    QTest::newRow("bound text, date, figure")
+        << "SELECT ID, V FROM T_TIPOS WHERE V = ? OR D = ? OR N = ? ORDER BY ID"
+        << QVariantList{QString("ação"), QDate(2026, 12, 16), 2.5};
+    QTest::newRow("named, repeated, quoted") << "SELECT ':X ?', ID FROM T_TIPOS WHERE ID = :X OR ID + 1 = :X ORDER BY ID"
+                                             << QVariantList{QString("X"), 2};
+    QTest::newRow("no row") << "SELECT * FROM T_TIPOS WHERE 1 = 0" << QVariantList{};
+}
+
+void TstData::readerGivesWhatTheDriverGives()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    ts::Env env;
+    ts::exec("CREATE TABLE T_TIPOS (ID INTEGER NOT NULL, V VARCHAR(20), C CHAR(4), N NUMERIC(15,3), "
+             "F DOUBLE PRECISION, S SMALLINT, B BIGINT, D DATE, TS TIMESTAMP, T TIME, BL BLOB SUB_TYPE 0)");
+    ts::exec("INSERT INTO T_TIPOS VALUES (1, 'ação', 'ab', 2.5, 1.25, 7, 9000000000, '2026-12-16', "
+             "'2026-12-16 10:30:15', '23:59:58', ?)", {QByteArray("\x01\x02blob", 6)});
+    ts::exec("INSERT INTO T_TIPOS (ID) VALUES (2)");
+    ts::exec("INSERT INTO T_TIPOS (ID, N) VALUES (3, -0.001)");
+    auto le = [&](bool transacao) {
+        std::unique_ptr<Transaction> t;
+        if (transacao)
+            t = std::make_unique<Transaction>(env.conn());
+        Query q;
+        q.setSql(sql);
+        if (values.value(0) == QVariant(QString("X")))
+            q.bind("X", values.value(1));
+        else
+            for (const QVariant& v : values)
+                q.addBind(v);
+        q.open();
+        QStringList out;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            out << q.fieldDef(i).name + ":" + QString::number(int(q.fieldDef(i).type));
+        for (int r = 0; r < q.recordCount(); ++r)
+            for (const QVariant& v : q.rowValues(r))
+                out << QString(v.metaType().name()) + "=" + (v.isNull() ? QString("NULL") : v.toString());
+        if (values.value(0) != QVariant(QString("X"))) {
+            const auto rows = selectRows(env.conn(), sql, values);
+            for (const auto& row : rows)
+                for (const QVariant& v : row)
+                    out << QString("r:") + v.metaType().name() + "=" + (v.isNull() ? QString("NULL") : v.toString());
+        }
+        if (t)
+            t->commit();
+        return out;
+    };
+    const QStringList pelaLeitura = le(false);
+    const QStringList peloDriver = le(true);
+    QCOMPARE(pelaLeitura, peloDriver);
+    QVERIFY(!pelaLeitura.isEmpty());
+}
+
+// A statement prepared once still sees what another desktop commits afterwards.
+void TstData::readerSeesOtherConnectionsCommits()
+{
+    ts::Env env;
+    Connection outra("outra");
+    outra.open(env.databasePath());
+    const QString sql = "SELECT COUNT(*) FROM TIPOS WHERE NOME = ?";
+    QCOMPARE(selectValue(env.conn(), sql, {QString("VISTO")}).toInt(), 0);
+    {
+        Transaction t(outra);
+        execSql(outra, "INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (900, 900, 'VISTO')");
+        QCOMPARE(selectValue(env.conn(), sql, {QString("VISTO")}).toInt(), 0);   // not committed yet
+        t.commit();
+    }
+    QCOMPARE(selectValue(env.conn(), sql, {QString("VISTO")}).toInt(), 1);
+    Query q;
+    q.setSql("SELECT NOME FROM TIPOS WHERE CODIGO = :C");
+    q.bind("C", 900);
+    q.open();
+    QCOMPARE(q.fieldByName("NOME").asString(), QString("VISTO"));
+}
+
+void TstData::readerErrorsCarryTheDatabaseText()
+{
+    ts::Env env;
+    try {
+        selectRows(env.conn(), "SELECT * FROM NAO_EXISTE");
+        QFAIL("no error");
+    } catch (const DbError& e) {
+        QVERIFY2(e.text().contains("NAO_EXISTE"), qPrintable(e.text()));
+    }
+    // The connection goes on reading after the error.
+    QCOMPARE(selectValue(env.conn(), "SELECT COUNT(*) FROM TOLVARO").toInt(), 1);
 }
 
 QTEST_MAIN(TstData)

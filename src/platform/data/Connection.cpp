@@ -1,4 +1,5 @@
 #include "platform/data/Connection.h"
+#include "platform/data/Reader.h"
 #include "platform/data/Sql.h"
 #include "platform/system/Settings.h"
 
@@ -45,11 +46,21 @@ void Connection::open(const QString& databaseName)
         const QString t = sqlErrorText(d.lastError());
         throw DbError(t.isEmpty() ? QStringLiteral("Unable to connect") : t);
     }
+    m_reader = std::make_unique<Reader>(d);
+}
+
+void Connection::tablesChange()
+{
+    m_records.clear();
+    if (m_reader)
+        m_reader->release();
 }
 
 void Connection::close()
 {
     m_columns.clear();
+    m_records.clear();
+    m_reader.reset();   // its statements go before the attachment
     m_txDepth = 0;
     m_txDoomed = false;
     if (QSqlDatabase::contains(m_name)) {

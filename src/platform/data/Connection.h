@@ -1,11 +1,15 @@
 #pragma once
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QHash>
 #include <QVector>
+#include <memory>
 #include <stdexcept>
 
 namespace pf {
+
+class Reader;
 
 // A database failure; what() is the driver's own text.
 class DbError : public std::runtime_error {
@@ -40,6 +44,10 @@ public:
     // A connection of its own name; the program's one is logon().
     explicit Connection(const QString& connectionName);
     ~Connection();
+    // The reader of selects outside a transaction (null when the driver gives no attachment).
+    Reader* reader() { return m_reader.get(); }
+    // Before the tables change: the reader lets go of its prepared statements.
+    void tablesChange();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
@@ -61,11 +69,24 @@ public:
 
     bool inTransaction() const { return m_txDepth > 0; }
 
+    // The columns a statement gives (names and types), kept per statement text until the
+    // connection closes: the driver asks the database again for every scaled column each time
+    // a result's record is read. Empty when the statement was not seen yet.
+    QSqlRecord knownRecord(const QString& sql) const { return m_records.value(sql); }
+    void keepRecord(const QString& sql, const QSqlRecord& r)
+    {
+        if (m_records.size() >= 1000)   // statements built from text would grow it without end
+            m_records.clear();
+        m_records.insert(sql, r);
+    }
+
 private:
     friend class Transaction;
     QString m_name;
     QString m_databaseName;
     QHash<QString, QVector<ColumnInfo>> m_columns;
+    QHash<QString, QSqlRecord> m_records;
+    std::unique_ptr<Reader> m_reader;
     int m_txDepth = 0;
     bool m_txDoomed = false;   // an inner unit rolled back: the outer one may not commit
 };

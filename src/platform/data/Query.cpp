@@ -43,9 +43,16 @@ void Query::setUpdateTable(const QString& table, const QString& key)
 
 QVector<QVector<QVariant>> Query::fetch()
 {
-    QSqlQuery q = runSql(*m_conn, m_sql, m_params, true);
-
-    const QSqlRecord rec = q.record();
+    QVector<QVector<QVariant>> lidas;
+    QSqlRecord lido;
+    const bool leitor = readOutsideTransaction(*m_conn, m_sql, m_params, &lido, &lidas);
+    QSqlQuery q;
+    bool primeira = false;
+    if (!leitor) {
+        q = runSql(*m_conn, m_sql, m_params, true);
+        primeira = q.next();
+    }
+    const QSqlRecord rec = leitor ? lido : statementRecord(*m_conn, m_sql, q, primeira);
     QVector<ColumnInfo> tableCols;
     if (!m_table.isEmpty())
         tableCols = m_conn->columns(m_table);
@@ -111,10 +118,13 @@ QVector<QVector<QVariant>> Query::fetch()
     }
     QVector<QVector<QVariant>> rows;
     const int n = rec.count();
-    while (q.next()) {
+    int lida = 0;
+    auto proxima = [&] { return leitor ? lida < lidas.size() : q.next(); };
+    for (bool temLinha = leitor ? proxima() : primeira; temLinha; temLinha = proxima()) {
         QVector<QVariant> r(n);
+        const QVector<QVariant> vinda = leitor ? std::move(lidas[lida++]) : QVector<QVariant>();
         for (int i = 0; i < n; ++i) {
-            QVariant v = q.value(i);
+            QVariant v = leitor ? vinda.value(i) : q.value(i);
             if (v.isNull()) {
                 r[i] = QVariant();
                 continue;
@@ -131,7 +141,8 @@ QVector<QVector<QVariant>> Query::fetch()
         }
         rows.append(std::move(r));
     }
-    q.finish();
+    if (!leitor)
+        q.finish();
     return rows;
 }
 

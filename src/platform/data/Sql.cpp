@@ -1,5 +1,7 @@
 #include "platform/data/Sql.h"
+#include "platform/data/Reader.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -16,10 +18,32 @@ QString sqlErrorText(const QSqlError& e)
     return t;
 }
 
+namespace {
+bool changesTables(const QString& sql)
+{
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(alter|create|drop|recreate)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(sql).hasMatch();
+}
+} // namespace
+
+bool readOutsideTransaction(Connection& c, const QString& sql, const QVector<Param>& params, QSqlRecord* record,
+                            QVector<QVector<QVariant>>* rows, bool lookUp)
+{
+    if (c.inTransaction() || !Reader::takes(sql))
+        return false;
+    if (!c.isOpen())
+        c.reopen();
+    Reader* r = c.reader();
+    return r && r->select(sql, params, record, rows, lookUp ? Reader::Mode::LookUp : Reader::Mode::Snapshot);
+}
+
 QSqlQuery runSql(Connection& c, const QString& sql, const QVector<Param>& params, bool forwardOnly)
 {
     if (!c.isOpen())
         c.reopen();
+    if (changesTables(sql))
+        c.tablesChange();
     QSqlQuery q(c.db());
     q.setForwardOnly(forwardOnly);
     if (!q.prepare(sql))
@@ -33,6 +57,21 @@ QSqlQuery runSql(Connection& c, const QString& sql, const QVector<Param>& params
     if (!q.exec())
         throw DbError(sqlErrorText(q.lastError()));
     return q;
+}
+
+QSqlRecord statementRecord(Connection& c, const QString& sql, const QSqlQuery& q, bool onRow)
+{
+    QSqlRecord r = c.knownRecord(sql);
+    const int n = r.count();
+    // Past the last column the driver gives an invalid value; every column of a row, even a
+    // NULL one, gives a valid one: a table that gained or lost columns shows here.
+    const bool cabe = n > 0 && (!onRow || (q.value(n - 1).isValid() && !q.value(n).isValid()));
+    if (!cabe) {
+        r = q.record();
+        if (r.count() > 0)
+            c.keepRecord(sql, r);
+    }
+    return r;
 }
 
 namespace {
@@ -56,15 +95,27 @@ int execSql(Connection& c, const QString& sql, const QVariantList& values)
 
 QVector<QVector<QVariant>> selectRows(Connection& c, const QString& sql, const QVariantList& values)
 {
-    QSqlQuery q = runPositional(c, sql, values, true);
     QVector<QVector<QVariant>> rows;
-    const int n = q.record().count();
-    while (q.next()) {
+    if (!c.inTransaction() && Reader::takes(sql)) {
+        QVector<Param> params;
+        params.reserve(values.size());
+        for (const QVariant& v : values)
+            params.append(Param{QString(), v});
+        if (readOutsideTransaction(c, sql, params, nullptr, &rows, true))
+            return rows;
+    }
+    QSqlQuery q = runPositional(c, sql, values, true);
+    if (!q.next()) {
+        q.finish();
+        return rows;
+    }
+    const int n = statementRecord(c, sql, q, true).count();
+    do {
         QVector<QVariant> r(n);
         for (int i = 0; i < n; ++i)
             r[i] = q.value(i);
         rows.append(r);
-    }
+    } while (q.next());
     q.finish();
     return rows;
 }

@@ -1,0 +1,49 @@
+#pragma once
+#include <QHash>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+class QSqlDatabase;
+
+namespace pf {
+
+struct Param;
+
+// Selects outside an explicit transaction, on the connection's own attachment, through a
+// statement prepared once per text, in read-only transactions (the driver's automatic one is
+// read-write, and its commit writes a page to disk even when it changed nothing). A consistent
+// select runs in a snapshot transaction of its own; a look-up runs in the one read-committed
+// transaction the reader keeps open, which sees every commit as it happens and holds nothing
+// back. Values come back as the driver gives them.
+class Reader {
+public:
+    explicit Reader(const QSqlDatabase& db);
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // False when the reader does not take the statement (not a plain select, a generator, a lock,
+    // placeholders of both kinds): the caller runs it through the driver. Throws DbError with
+    // the database's text when the statement fails.
+    enum class Mode { Snapshot, LookUp };
+    bool select(const QString& sql, const QVector<Param>& params, QSqlRecord* record,
+                QVector<QVector<QVariant>>* rows, Mode mode = Mode::Snapshot);
+
+    // Frees every prepared statement (before the tables change, or the attachment closes).
+    void release();
+
+    // Whether a statement text may go through a reader at all.
+    static bool takes(const QString& sql);
+
+private:
+    struct Statement;
+    Statement* prepared(const QString& sql);
+    unsigned int m_db = 0;
+    unsigned int m_lookUp = 0;   // the kept read-committed transaction
+    QHash<QString, std::shared_ptr<Statement>> m_statements;
+};
+
+} // namespace pf
