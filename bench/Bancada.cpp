@@ -241,16 +241,24 @@ pf::report::PageModel rodaRelatorio(QPushButton* botao)
 pf::report::PageModel relatorio(const QString& nome, QPushButton* botao, const std::function<void()>& bare,
                                 int vezes, double alvo)
 {
-    pf::report::PageModel m = rodaRelatorio(botao);
+    return relatorio(nome, [botao] { return botao; }, bare, vezes, alvo);
+}
+
+pf::report::PageModel relatorio(const QString& nome, const std::function<QPushButton*()>& abre,
+                                const std::function<void()>& bare, int vezes, double alvo)
+{
+    pf::report::PageModel m = rodaRelatorio(abre());
     bare();
     QVector<double> p, b;
     g_copiaModelo = false;
     for (int i = 0; i < vezes; ++i) {
+        QPushButton* botao = abre();
         p << ms([&] { rodaRelatorio(botao); });
         b << ms(bare);
     }
     g_copiaModelo = true;
     const double base = lerKb("VmRSS:") / 1024.0;
+    QPushButton* botao = abre();
     g_copiaModelo = false;
     const double picoPrograma = picoMemoria([&] { rodaRelatorio(botao); });
     g_copiaModelo = true;

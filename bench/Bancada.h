@@ -83,6 +83,10 @@ pf::report::PageModel rodaRelatorio(QPushButton* botao);
 // one run of each. Prints one line with the pages and lines made; gives the last run's pages.
 pf::report::PageModel relatorio(const QString& nome, QPushButton* botao, const std::function<void()>& bare,
                                 int vezes = 3, double alvo = 1.3);
+// The same for a window that closes after its report: before each run abre opens the window
+// anew with its choices set (not timed) and gives its button.
+pf::report::PageModel relatorio(const QString& nome, const std::function<QPushButton*()>& abre,
+                                const std::function<void()>& bare, int vezes = 3, double alvo = 1.3);
 // The file the next save dialog answers.
 void arquivoParaSalvar(const QString& path);
 // Messages shown since the last call (and cleared).

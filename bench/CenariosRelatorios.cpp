@@ -1,13 +1,22 @@
 // The stock reports' whole runs against their bare grouped SQL.
 #include "Bancada.h"
 
+#include "reports/UnitBalMen.h"
+#include "reports/UnitContar.h"
+#include "reports/UnitEstMin.h"
+#include "reports/UnitFicMov2.h"
 #include "reports/UnitImpRap.h"
+#include "reports/UnitInve.h"
 #include "reports/UnitRapQui.h"
+#include "reports/UnitdatValid.h"
+#include "stock/SomasEstoque.h"
 #include "stock/UnitEstoque.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <memory>
 
 namespace bancada {
 
@@ -39,13 +48,141 @@ void posicaoDeEstoque()
     w.close();
 }
 
+// Runs per scenario: more on the small firm, where one run is short and the noise larger.
+int g_vezes = 3;
+
+QString dataCurta(const QDate& d)
+{
+    return d.toString(QStringLiteral("dd/MM/yy"));
+}
+
+// A window of the kind that closes after its report, opened anew for each run (the one before
+// it freed), shown and set by escolhe; gives its print button.
+template <typename Janela> struct Reaberta {
+    std::unique_ptr<Janela> janela;
+    std::function<void(Janela&)> escolhe;
+    std::function<QPushButton*(Janela&)> botao;
+    QPushButton* operator()()
+    {
+        janela.reset();
+        janela = std::make_unique<Janela>();
+        janela->show();
+        QApplication::processEvents();
+        escolhe(*janela);
+        return botao(*janela);
+    }
+};
+
+// Last month's balance, all groups, positive balances, at cost.
+void balanceteMensal()
+{
+    pf::Connection& c = pf::Connection::logon();
+    const QDate inicio(hoje().year(), hoje().month(), 1);
+    const QDate de = inicio.addMonths(-1), ate = inicio.addDays(-1);
+    TFormBalMen w;
+    w.show();
+    QApplication::processEvents();
+    w.MaskEdit1->setText(dataCurta(de));
+    w.MaskEdit2->setText(dataCurta(ate));
+    relatorio(QStringLiteral("monthly balance, last month"), w.BitBtn2, [&] {
+        leTudo(c, SqlSomasPorCodigo(false, true), {de.addDays(-1)});
+        leTudo(c, SqlSomasPorCodigo(true, true), {de, ate});
+    }, g_vezes);
+    w.close();
+}
+
+// The inventory as of today, all groups, at cost: the sums to today and the products printed.
+void inventario()
+{
+    pf::Connection& c = pf::Connection::logon();
+    Reaberta<TFormInve> abre;
+    abre.escolhe = [](TFormInve& w) { w.MaskEdit2->setText(dataCurta(hoje())); };
+    abre.botao = [](TFormInve& w) { return w.BitBtn2; };
+    relatorio(QStringLiteral("inventory, today"), std::ref(abre), [&] {
+        leTudo(c, SqlSomasPorCodigo(true, true), {QDate(2001, 1, 1), hoje()});
+        leTudo(c, QStringLiteral("Select Codigo,Nome,Entrada, cor, numero,Medio, unidade,Custo, Classe, fornecedor, "
+                                 "valor, impfiscal,estgeral from produtos WHERE estGeral <> '0' order by classe, nome"));
+    }, g_vezes);
+}
+
+// The count sheet of all groups in code order.
+void contarEstoque()
+{
+    pf::Connection& c = pf::Connection::logon();
+    Reaberta<TFormContar> abre;
+    abre.escolhe = [](TFormContar&) {};
+    abre.botao = [](TFormContar& w) { return w.BitBtn2; };
+    relatorio(QStringLiteral("count sheet"), std::ref(abre),
+              [&] { leTudo(c, SqlSomasPorCodigo(true, true), {QDate(2001, 1, 1), hoje()}); }, g_vezes);
+}
+
+// The minimum-stock list: every movement summed.
+void estoqueMinimo()
+{
+    pf::Connection& c = pf::Connection::logon();
+    Reaberta<TFormEstMin> abre;
+    abre.escolhe = [](TFormEstMin& w) { w.MaskEdit1->setText(dataCurta(hoje())); };
+    abre.botao = [](TFormEstMin& w) { return w.BitBtn2; };
+    relatorio(QStringLiteral("minimum stock"), std::ref(abre),
+              [&] { leTudo(c, SqlSomasPorCodigo(false, false), {}); }, g_vezes);
+}
+
+// Validity up to today: the sums over every movement, then the rows printed.
+void validade()
+{
+    pf::Connection& c = pf::Connection::logon();
+    Reaberta<TFormDatValid> abre;
+    abre.escolhe = [](TFormDatValid&) {};   // the date field starts at today
+    abre.botao = [](TFormDatValid& w) { return w.BitBtn1; };
+    relatorio(QStringLiteral("validity, today"), std::ref(abre), [&] {
+        leTudo(c, SqlSomasPorCodigo(false, false), {});
+        leTudo(c,
+               QStringLiteral("Select Codigo,estoque,controle,unidade,Nome,saida,Entrada, cor, numero, Custo, Classe, "
+                              "fornecedor, valor, VALIDADE from produtos WHERE estoque <> '0' and  "
+                              "(validade between cast(? as date) and cast(? as date)) ORDER BY Classe, Codigo"),
+               {QDate(2001, 1, 1), hoje()});
+    }, g_vezes);
+}
+
+// The stock card of one product over the ten years (the window takes one product).
+void fichaDeMovimento(const Firma& f)
+{
+    pf::Connection& c = pf::Connection::logon();
+    const QString produto = codigo(f.produtos / 2);
+    const QDate de = hoje().addYears(-f.anos), ate = hoje();
+    TFormFicMov2 w;
+    w.show();
+    QApplication::processEvents();
+    w.Edit1->setText(produto);
+    w.Edit1Exit();
+    w.MaskEdit1->setText(dataCurta(de));
+    w.MaskEdit2->setText(dataCurta(ate));
+    relatorio(QStringLiteral("stock card, one product over %1 years").arg(f.anos), w.BitBtn2, [&] {
+        leTudo(c, TFormFicMov2::sqlSaldo(false, false), {produto, QDate(1980, 1, 1), de.addDays(-1)});
+        leTudo(c, TFormFicMov2::sqlMovimentos(false, false), {produto, de, ate});
+    }, 11);
+    w.close();
+}
+
 } // namespace
 
 void cenariosRelatorios(const Firma& f)
 {
-    Q_UNUSED(f);
+    g_vezes = f.movimentos <= 200000 ? 5 : 3;
     if (escolhido("posicao"))
         posicaoDeEstoque();
+    if (escolhido("balancete"))
+        balanceteMensal();
+    if (escolhido("inventario"))
+        inventario();
+    if (escolhido("contar"))
+        contarEstoque();
+    if (escolhido("minimo"))
+        estoqueMinimo();
+    if (escolhido("validade"))
+        validade();
+    if (escolhido("ficha"))
+        fichaDeMovimento(f);
 }
 
 } // namespace bancada

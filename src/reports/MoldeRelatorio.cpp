@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -35,12 +36,15 @@ void TTabelaTrabalho::recria()
 
 void TTabelaTrabalho::carrega(QVector<QVector<QVariant>> linhas)
 {
+    QVector<std::pair<int, int>> cortes;   // text fields and their widths
+    for (int i = 0; i < fieldCount(); ++i)
+        if (fieldDef(i).type == pf::FieldType::String && fieldDef(i).size > 0)
+            cortes.append({i, fieldDef(i).size});
     for (QVector<QVariant>& l : linhas) {
         l.resize(fieldCount());
-        for (int i = 0; i < fieldCount(); ++i) {
-            const pf::FieldDef& d = fieldDef(i);
-            if (d.type == pf::FieldType::String && d.size > 0 && !l[i].isNull())
-                l[i] = l[i].toString().left(d.size);
+        for (const auto& [i, largura] : cortes) {
+            if (!l[i].isNull() && (l[i].typeId() != QMetaType::QString || l[i].toString().size() > largura))
+                l[i] = l[i].toString().left(largura);
         }
     }
     molde::ordena(*this, linhas, m_indice);
@@ -249,10 +253,20 @@ void avancaProgresso(QProgressBar* barra, int recNo, int recordCount)
     if (!barra || recordCount < 2)
         return;
     const int p = passoProgresso(recNo, recordCount, barra->value());
-    if (p != barra->value()) {
+    if (p == barra->value())
+        return;
+    // A paint costs as much as thousands of rows: the bar is painted at most every 50 ms and
+    // at its end; in between only its value moves.
+    static QElapsedTimer pintada;
+    if (p < 100 && pintada.isValid() && pintada.elapsed() < 50) {
+        barra->setUpdatesEnabled(false);
         barra->setValue(p);
-        barra->repaint();
+        barra->setUpdatesEnabled(true);
+        return;
     }
+    barra->setValue(p);
+    barra->repaint();
+    pintada.start();
 }
 
 QString textoDicaImprimir()

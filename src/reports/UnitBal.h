@@ -25,7 +25,7 @@ public:
     double TotalGrupo = 0;
 
 private:
-    pf::report::DataSetSource m_rela;
+    TFonteDados m_rela;
     pf::report::Item *m_ant = nullptr, *m_ent = nullptr, *m_sai = nullptr, *m_atual = nullptr;
     pf::report::Item *m_custo = nullptr, *m_total = nullptr;
     pf::report::Item *m_gEnt = nullptr, *m_gSai = nullptr, *m_gTotal = nullptr, *m_geral = nullptr;

@@ -114,9 +114,14 @@ void TFormBalMen::geraLinhas(const QDate& inicio, const QDate& fim)
     // The group as a whole number; 0 (or no number) is every group.
     const int grupo = pf::parseInt(molde::grupoEscolhido(ComboBox1)).value_or(0);
     const int base = RadioGroup4->itemIndex();
+    // Columns looked up once, not on every row.
     auto p = [this](const char* n) { return QProd.indexOf(QLatin1String(n)); };
     auto r = [this](const char* n) { return rela.indexOf(QLatin1String(n)); };
     const int rAnt = r("ANTERIOR"), rEnt = r("ENTRADA"), rSai = r("SAIDA");
+    const int pNome = p("NOME"), pClasse = p("CLASSE"), pIcms = p("IMPFISCAL"), pNcm = p("NCM"), pUnid = p("UNIDADE"),
+              pForn = p("FORNECEDOR"), pCusto = p("CUSTO"), pValor = p("VALOR"), pMedio = p("MEDIO");
+    const int rCodigo = r("CODIGO"), rNome = r("NOME"), rClasse = r("CLASSE"), rIcms = r("ICMS"), rNcm = r("NCM"),
+              rUnid = r("UNIDADE"), rForne = r("FORNE"), rCusto = r("CUSTO");
 
     QVector<QVector<QVariant>> linhas;
     QHash<QString, int> linhaDoCodigo;
@@ -129,24 +134,24 @@ void TFormBalMen::geraLinhas(const QDate& inicio, const QDate& fim)
         v = QProd.rowValues(*achado);
         if (grupo == 0)
             return true;
-        const std::optional<qint32> classe = pf::parseInt(molde::texto(v, p("CLASSE")));
+        const std::optional<qint32> classe = pf::parseInt(molde::texto(v, pClasse));
         return classe && *classe == grupo;
     };
     auto novaLinha = [&](const QString& codigo, const QVector<QVariant>& v) {
         QVector<QVariant> l = rela.linhaVazia();
-        l[r("CODIGO")] = codigo;
-        l[r("NOME")] = v.value(p("NOME"));
-        l[r("CLASSE")] = molde::texto(v, p("CLASSE"));
-        l[r("ICMS")] = molde::texto(v, p("IMPFISCAL"));
-        l[r("NCM")] = molde::texto(v, p("NCM"));
-        l[r("UNIDADE")] = molde::texto(v, p("UNIDADE"));
-        l[r("FORNE")] = molde::texto(v, p("FORNECEDOR"));
-        double custo = molde::numero(v.value(p("CUSTO")));
+        l[rCodigo] = codigo;
+        l[rNome] = v.value(pNome);
+        l[rClasse] = molde::texto(v, pClasse);
+        l[rIcms] = molde::texto(v, pIcms);
+        l[rNcm] = molde::texto(v, pNcm);
+        l[rUnid] = molde::texto(v, pUnid);
+        l[rForne] = molde::texto(v, pForn);
+        double custo = molde::numero(v.value(pCusto));
         if (base == molde::BaseVenda)
-            custo = molde::numero(v.value(p("VALOR")));
-        else if (base == molde::BaseMedio && molde::numero(v.value(p("MEDIO"))) != 0)
-            custo = molde::numero(v.value(p("MEDIO")));
-        l[r("CUSTO")] = custo;
+            custo = molde::numero(v.value(pValor));
+        else if (base == molde::BaseMedio && molde::numero(v.value(pMedio)) != 0)
+            custo = molde::numero(v.value(pMedio));
+        l[rCusto] = custo;
         linhaDoCodigo.insert(codigo, int(linhas.size()));
         linhas.append(std::move(l));
         return int(linhas.size()) - 1;
@@ -206,9 +211,9 @@ void TFormBalMen::BitBtn2Click()
             return;
         }
         CorrigeLotesVazios(pf::Connection::logon());
-        geraLinhas(*inicio, *fim);
-        // Only rows whose product has a name are shown.
+        // Only rows whose product has a name are shown (set before the rows come: one view build).
         rela.setFilter([](const pf::Record& rec) { return !rec.value(QStringLiteral("NOME")).isNull(); });
+        geraLinhas(*inicio, *fim);
 
         TFormBal layout(*this);
         FormBal = &layout;

@@ -13,7 +13,7 @@ public:
     bool QRBand3BeforePrint(pf::report::Band& b);   // detail
 
 private:
-    pf::report::DataSetSource m_rela;
+    TFonteDados m_rela;
     pf::report::Item *m_minimo = nullptr, *m_atual = nullptr;
 };
 

@@ -100,9 +100,16 @@ void TFormContar::geraLinhas()
     const bool alfabetica = RadioGroup1->itemIndex() == OrdemAlfabetica;
 
     const QVector<SomaCodigo> somas = SomasPorCodigo(pf::Connection::logon(), QDate(2001, 1, 1), pf::clockToday());
+    // Columns looked up once, not on every row.
     auto p = [this](const char* n) { return QProd.indexOf(QLatin1String(n)); };
     auto r = [this](const char* n) { return rela.indexOf(QLatin1String(n)); };
+    const int pRef = p("REFERENCIA"), pNome = p("NOME"), pCor = p("COR"), pCusto = p("CUSTO"), pClasse = p("CLASSE"),
+              pForn = p("FORNECEDOR"), pMinimo = p("MINIMO"), pLocacao = p("LOCACAO"), pUnid = p("UNIDADE");
+    const int rCodigo = r("CODIGO"), rRef = r("REFERENCIA"), rNome = r("NOME"), rCor = r("COR"), rEstoque = r("ESTOQUE"),
+              rCusto = r("CUSTO"), rClasse = r("CLASSE"), rForn = r("FORNECEDOR"), rMinimo = r("MINIMO"),
+              rIndex = r("INDEX"), rLocacao = r("LOCACAO"), rUnid = r("UNIDADE");
     QVector<QVector<QVariant>> linhas;
+    linhas.reserve(somas.size());
     for (int i = 0; i < somas.size(); ++i) {
         const SomaCodigo& s = somas[i];
         molde::avancaProgresso(ProgressBar1, i + 1, int(somas.size()));
@@ -111,25 +118,25 @@ void TFormContar::geraLinhas()
         if (achado == produtos.constEnd())
             continue;
         const QVector<QVariant> v = QProd.rowValues(*achado);
-        const QString classe = molde::texto(v, p("CLASSE"));
+        const QString classe = molde::texto(v, pClasse);
         if (!todos && classe != grupo)
             continue;
         const double estoque = molde::numero(s.tent) - molde::numero(s.tsai);
         if (soComSaldo && estoque == 0)
             continue;
         QVector<QVariant> l = rela.linhaVazia();
-        l[r("CODIGO")] = codigo;
-        l[r("REFERENCIA")] = molde::texto(v, p("REFERENCIA"));
-        l[r("NOME")] = molde::texto(v, p("NOME"));
-        l[r("COR")] = molde::texto(v, p("COR"));
-        l[r("ESTOQUE")] = estoque;
-        l[r("CUSTO")] = molde::numero(v.value(p("CUSTO")));
-        l[r("CLASSE")] = classe;
-        l[r("FORNECEDOR")] = int(molde::numero(v.value(p("FORNECEDOR"))));
-        l[r("MINIMO")] = molde::numero(v.value(p("MINIMO")));
-        l[r("INDEX")] = classe + (alfabetica ? molde::texto(v, p("NOME")) : s.codigo);
-        l[r("LOCACAO")] = molde::texto(v, p("LOCACAO"));
-        l[r("UNIDADE")] = molde::texto(v, p("UNIDADE"));
+        l[rCodigo] = codigo;
+        l[rRef] = molde::texto(v, pRef);
+        l[rNome] = molde::texto(v, pNome);
+        l[rCor] = molde::texto(v, pCor);
+        l[rEstoque] = estoque;
+        l[rCusto] = molde::numero(v.value(pCusto));
+        l[rClasse] = classe;
+        l[rForn] = int(molde::numero(v.value(pForn)));
+        l[rMinimo] = molde::numero(v.value(pMinimo));
+        l[rIndex] = classe + (alfabetica ? molde::texto(v, pNome) : s.codigo);
+        l[rLocacao] = molde::texto(v, pLocacao);
+        l[rUnid] = molde::texto(v, pUnid);
         linhas.append(std::move(l));
     }
     rela.carrega(std::move(linhas));

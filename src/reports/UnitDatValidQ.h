@@ -10,7 +10,7 @@ public:
     ~TFormDatValidQ() override;
 
 private:
-    pf::report::DataSetSource m_prod;
+    TFonteDados m_prod;
 };
 
 extern TFormDatValidQ* FormDatValidQ;

@@ -84,8 +84,11 @@ void TFormEstMin::geraLinhas()
     const QHash<QString, int> produtos = molde::indicePorCodigo(QProd);
     // Every movement counts, whatever its date.
     const QVector<SomaCodigo> somas = SomasPorCodigo(pf::Connection::logon(), QDate(), QDate());
+    // Columns looked up once, not on every row.
     auto p = [this](const char* n) { return QProd.indexOf(QLatin1String(n)); };
+    const int pClasse = p("CLASSE"), pCodigo = p("CODIGO"), pNome = p("NOME"), pUnid = p("UNIDADE"), pMinimo = p("MINIMO");
     QVector<QVector<QVariant>> linhas;
+    linhas.reserve(somas.size());
     for (int i = 0; i < somas.size(); ++i) {
         const SomaCodigo& s = somas[i];
         molde::avancaProgresso(ProgressBar1, i + 1, int(somas.size()));
@@ -93,9 +96,8 @@ void TFormEstMin::geraLinhas()
         if (achado == produtos.constEnd())
             continue;
         const QVector<QVariant> v = QProd.rowValues(*achado);
-        linhas.append({molde::texto(v, p("CLASSE")), molde::texto(v, p("CODIGO")), molde::texto(v, p("NOME")),
-                       molde::texto(v, p("UNIDADE")), molde::numero(s.tent) - molde::numero(s.tsai),
-                       molde::numero(v.value(p("MINIMO")))});
+        linhas.append({molde::texto(v, pClasse), molde::texto(v, pCodigo), molde::texto(v, pNome), molde::texto(v, pUnid),
+                       molde::numero(s.tent) - molde::numero(s.tsai), molde::numero(v.value(pMinimo))});
     }
     TabProd.carrega(std::move(linhas));
 }

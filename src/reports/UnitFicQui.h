@@ -24,7 +24,7 @@ public:
 private:
     double saldoInicial() const;
     TFormFicMov2& m_selecao;
-    pf::report::DataSetSource m_ficha;
+    TFonteDados m_ficha;
     pf::report::Item *m_entrada = nullptr, *m_saida = nullptr, *m_estoque = nullptr;
     pf::report::Item *m_totEntrada = nullptr, *m_totSaida = nullptr;
 };

@@ -29,7 +29,7 @@ public:
     double TotalGeral = 0;
 
 private:
-    pf::report::DataSetSource m_prod;
+    TFonteDados m_prod;
     int m_inicioGrupo = 1;     // the page on which the group under way began
     bool m_semGrupo = true;    // no group under way: before the first, or after a footer
     pf::report::Item *m_data = nullptr, *m_pagina = nullptr;

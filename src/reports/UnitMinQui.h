@@ -11,7 +11,7 @@ public:
     ~TFormMinQui() override;
 
 private:
-    pf::report::DataSetSource m_prod;
+    TFonteDados m_prod;
 };
 
 extern TFormMinQui* FormMinQui;
