@@ -46,13 +46,20 @@ QString SqlRecalculaEstGeral()
         "merge into produtos p using (select codigo || '' as codigo, sum(entrada) as tent, sum(saida) as tsai "
         "from estfic where ( data + 0 between cast(? as date) and cast(? as date)) group by 1) s "
         "on p.codigo = s.codigo "
-        "when matched then update set estgeral = coalesce(s.tent, 0) - coalesce(s.tsai, 0)");
+        "when matched and p.estgeral is distinct from coalesce(s.tent, 0) - coalesce(s.tsai, 0) "
+        "then update set estgeral = coalesce(s.tent, 0) - coalesce(s.tsai, 0)");
 }
 
+// Only the rows whose figure changes are written: a rewrite of every product leaves as many
+// back versions for the next reader to clean up.
 void RecalculaEstGeral(pf::Connection& conn, const QDate& ate)
 {
     pf::Transaction t(conn);
-    pf::execSql(conn, QStringLiteral("update produtos set estgeral = 0"));
+    pf::execSql(conn,
+                QStringLiteral("update produtos p set estgeral = 0 where p.estgeral is distinct from 0 and not exists "
+                               "(select 1 from estfic e where e.codigo = p.codigo and "
+                               "e.data + 0 between cast(? as date) and cast(? as date))"),
+                {inicio, ate});
     pf::execSql(conn, SqlRecalculaEstGeral(), {inicio, ate});
     t.commit();
 }
@@ -62,15 +69,19 @@ QString SqlGravaEstoqueValidade()
     return QStringLiteral("merge into produtos p using (") + somasTodas
            + QStringLiteral(") s on p.codigo = s.codigo "
                             "when matched and p.validade between cast(? as date) and cast(? as date) "
+                            "and p.estoque is distinct from coalesce(s.tent, 0) - coalesce(s.tsai, 0) "
                             "then update set estoque = coalesce(s.tent, 0) - coalesce(s.tsai, 0)");
 }
 
 void GravaEstoqueValidade(pf::Connection& conn, const QDate& ate)
 {
     pf::Transaction t(conn);
-    // Products without movements hold 0; the merge then writes those with movements.
+    // Products without movements hold 0; the merge then writes those with movements. Rows
+    // whose figure stays are not written.
     pf::execSql(conn,
-                QStringLiteral("update produtos set estoque = 0 where validade between cast(? as date) and cast(? as date)"),
+                QStringLiteral("update produtos p set estoque = 0 where p.validade between cast(? as date) and "
+                               "cast(? as date) and p.estoque is distinct from 0 and not exists "
+                               "(select 1 from estfic e where e.codigo = p.codigo)"),
                 {inicio, ate});
     pf::execSql(conn, SqlGravaEstoqueValidade(), {inicio, ate});
     t.commit();
