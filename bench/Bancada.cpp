@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <malloc.h>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -257,6 +258,7 @@ pf::report::PageModel relatorio(const QString& nome, const std::function<QPushBu
         b << ms(bare);
     }
     g_copiaModelo = true;
+    malloc_trim(0);   // what earlier runs freed goes back, so that "before" is what is alive
     const double base = lerKb("VmRSS:") / 1024.0;
     QPushButton* botao = abre();
     g_copiaModelo = false;
@@ -264,12 +266,13 @@ pf::report::PageModel relatorio(const QString& nome, const std::function<QPushBu
     g_copiaModelo = true;
     const double picoBare = picoMemoria(bare);
     linha(nome, {mediana(p), mediana(b)}, alvo,
-          QStringLiteral("%1 pages, %2 lines; peak memory %3 MB, bare %4 MB (%5 MB before)")
+          QStringLiteral("%1 pages, %2 lines; peak memory %3 MB, bare %4 MB (%5 MB before: the run adds %6 MB)")
               .arg(g_paginas)
               .arg(m.allLines().size())
               .arg(picoPrograma, 0, 'f', 0)
               .arg(picoBare, 0, 'f', 0)
-              .arg(base, 0, 'f', 0));
+              .arg(base, 0, 'f', 0)
+              .arg(picoPrograma - base, 0, 'f', 0));
     return m;
 }
 

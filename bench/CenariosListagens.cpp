@@ -268,10 +268,8 @@ void exportacao()
 void cenariosListagens(const Firma& f)
 {
     Q_UNUSED(f);
-    // BENCH_CENARIO=texto: only the scenarios whose function name holds it (profiling one).
-    const QString so = qEnvironmentVariable("BENCH_CENARIO");
     auto roda = [&](const char* nome, void (*cenario)()) {
-        if (so.isEmpty() || QLatin1String(nome).contains(so))
+        if (escolhido(nome))
             cenario();
     };
     // The label layout files and the export go to a folder of the bench's own.

@@ -459,7 +459,10 @@ private:
     {
         if (L.m_pageNumber > 0)
             finishPage(false);
+        // Room for as many items as the page before held: a long page does not grow step by step.
+        const qsizetype antes = model.pages.isEmpty() ? 256 : model.pages.last().items.size();
         model.pages.append(Page());
+        model.pages.last().items.reserve(antes + 16);
         ++L.m_pageNumber;
         y = L.page.topMm;
         rowsOnPage = 0;

@@ -53,9 +53,23 @@ struct PageItem {
     Furniture furniture = Furniture::None;
 };
 
+} // namespace pf::report
+
+// Every member is a value or an implicitly shared Qt type: the lists may move them as bytes.
+Q_DECLARE_TYPEINFO(pf::report::Font, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(pf::report::PageItem, Q_RELOCATABLE_TYPE);
+
+namespace pf::report {
+
 struct Page {
     QList<PageItem> items;
 };
+
+} // namespace pf::report
+
+Q_DECLARE_TYPEINFO(pf::report::Page, Q_RELOCATABLE_TYPE);
+
+namespace pf::report {
 
 // The generated pages of a report: what preview, printer and every export read.
 class PageModel {
