@@ -12,34 +12,13 @@ namespace bancada {
 
 Firma grande()
 {
-    Firma f;
-    f.nome = QStringLiteral("grande");
-    f.produtos = 50000;
-    f.grupos = 200;
-    f.movimentos = 2000000;
-    f.ligacoes = 100000;
-    f.clientes = 5000;
-    f.fornecedores = 1000;
-    f.centros = 50;
-    f.kits = 200;
-    f.pedidos = 2000;
-    return f;
+    return Firma{QStringLiteral("grande"), 50000, 200, 2000000, 100000, 5000, 1000, 50, 200, 2000};
 }
 
+// Ten times smaller in every register and in the ledger.
 Firma pequena()
 {
-    Firma f;
-    f.nome = QStringLiteral("pequena");
-    f.produtos = 5000;
-    f.grupos = 20;
-    f.movimentos = 200000;
-    f.ligacoes = 10000;
-    f.clientes = 500;
-    f.fornecedores = 100;
-    f.centros = 10;
-    f.kits = 20;
-    f.pedidos = 200;
-    return f;
+    return Firma{QStringLiteral("pequena"), 5000, 20, 200000, 10000, 500, 100, 10, 20, 200};
 }
 
 namespace {

@@ -423,24 +423,22 @@ Reader::Statement* Reader::prepared(const QString& sql)
     const int len = isc_vax_integer(info + 1, 2);
     if (info[0] != isc_info_sql_stmt_type || isc_vax_integer(info + 3, short(len)) != isc_info_sql_stmt_select)
         return nullptr;
-    if (st->out->sqld > st->out->sqln) {
-        const int n = st->out->sqld;
-        std::free(st->out);
-        st->out = newArea(n);
-        if (isc_dsql_describe(s, &st->handle, kDialect, st->out))
+    // An area too small for the columns (or the placeholders) is made to size and described again.
+    auto aSerTamanho = [&](XSQLDA*& a, bool entrada) {
+        if (a->sqld <= a->sqln)
+            return;
+        const int n = a->sqld;
+        std::free(a);
+        a = newArea(n);
+        if (entrada ? isc_dsql_describe_bind(s, &st->handle, kDialect, a) : isc_dsql_describe(s, &st->handle, kDialect, a))
             raise(s);
-    }
+    };
+    aSerTamanho(st->out, false);
     allocate(st->out);
     st->in = newArea(10);
     if (isc_dsql_describe_bind(s, &st->handle, kDialect, st->in))
         raise(s);
-    if (st->in->sqld > st->in->sqln) {
-        const int n = st->in->sqld;
-        std::free(st->in);
-        st->in = newArea(n);
-        if (isc_dsql_describe_bind(s, &st->handle, kDialect, st->in))
-            raise(s);
-    }
+    aSerTamanho(st->in, true);
     allocate(st->in);
     for (int i = 0; i < st->out->sqld; ++i) {
         const XSQLVAR& v = st->out->sqlvar[i];
