@@ -692,7 +692,8 @@ void TestReport::code39RefusesInvalidText()
     QVERIFY(!code39Bars("AÇ").ok);
     Layout l;
     l.titleBand(20).addBarcode39(0, 0, 50, 10, "AÇ");
-    for (const PageItem& it : l.generate().pages[0].items)
+    const PageModel m = l.generate();   // held: the loop must not walk a destroyed model
+    for (const PageItem& it : m.pages[0].items)
         QVERIFY(it.kind != PageItem::Kind::Bar);
 }
 
