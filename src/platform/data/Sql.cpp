@@ -30,7 +30,7 @@ bool changesTables(const QString& sql)
 bool readOutsideTransaction(Connection& c, const QString& sql, const QVector<Param>& params, QSqlRecord* record,
                             QVector<QVector<QVariant>>* rows, bool lookUp)
 {
-    if (c.inTransaction() || !Reader::takes(sql))
+    if (c.inTransaction())
         return false;
     if (!c.isOpen())
         c.reopen();
@@ -75,19 +75,19 @@ QSqlRecord statementRecord(Connection& c, const QString& sql, const QSqlQuery& q
 }
 
 namespace {
-QSqlQuery runPositional(Connection& c, const QString& sql, const QVariantList& values, bool forwardOnly)
+QVector<Param> positional(const QVariantList& values)
 {
     QVector<Param> params;
     params.reserve(values.size());
     for (const QVariant& v : values)
         params.append(Param{QString(), v});
-    return runSql(c, sql, params, forwardOnly);
+    return params;
 }
 } // namespace
 
 int execSql(Connection& c, const QString& sql, const QVariantList& values)
 {
-    QSqlQuery q = runPositional(c, sql, values, false);
+    QSqlQuery q = runSql(c, sql, positional(values), false);
     const int n = q.numRowsAffected();
     q.finish();
     return n;
@@ -96,15 +96,10 @@ int execSql(Connection& c, const QString& sql, const QVariantList& values)
 QVector<QVector<QVariant>> selectRows(Connection& c, const QString& sql, const QVariantList& values)
 {
     QVector<QVector<QVariant>> rows;
-    if (!c.inTransaction() && Reader::takes(sql)) {
-        QVector<Param> params;
-        params.reserve(values.size());
-        for (const QVariant& v : values)
-            params.append(Param{QString(), v});
-        if (readOutsideTransaction(c, sql, params, nullptr, &rows, true))
-            return rows;
-    }
-    QSqlQuery q = runPositional(c, sql, values, true);
+    const QVector<Param> params = positional(values);
+    if (readOutsideTransaction(c, sql, params, nullptr, &rows, true))
+        return rows;
+    QSqlQuery q = runSql(c, sql, params, true);
     if (!q.next()) {
         q.finish();
         return rows;
