@@ -82,12 +82,20 @@ void ordena(const pf::DataSet& ds, QVector<QVector<QVariant>>& linhas, const QSt
             colunas.append(c);
     if (colunas.isEmpty())
         return;
-    std::stable_sort(linhas.begin(), linhas.end(), [&colunas](const QVector<QVariant>& a, const QVector<QVariant>& b) {
-        for (const int c : colunas)
-            if (const int r = pf::values::compare(a.value(c), b.value(c)); r != 0)
+    static const QVariant nulo;
+    const auto menor = [&colunas](const QVector<QVariant>& a, const QVector<QVariant>& b) {
+        for (const int c : colunas) {
+            const QVariant& x = c < a.size() ? a[c] : nulo;
+            const QVariant& y = c < b.size() ? b[c] : nulo;
+            if (const int r = pf::values::compare(x, y); r != 0)
                 return r < 0;
+        }
         return false;
-    });
+    };
+    // Rows that the database already gave in this order are left as they are (one pass).
+    if (std::is_sorted(linhas.cbegin(), linhas.cend(), menor))
+        return;
+    std::stable_sort(linhas.begin(), linhas.end(), menor);
 }
 
 } // namespace molde

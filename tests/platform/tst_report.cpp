@@ -164,6 +164,8 @@ private slots:
     void exportFilterOffersExactlyTheFormats();
     void previewSavesOnlyOfferedFormats();
     void previewNavigatesAndZooms();
+    void previewDrawsOnlyWhenShown_data();
+    void previewDrawsOnlyWhenShown();
 
     void code39Decodes_data();
     void code39Decodes();
@@ -640,6 +642,38 @@ void TestReport::previewNavigatesAndZooms()
     p.findChild<QPushButton*>("ZoomOutButton")->click();
     p.findChild<QPushButton*>("ZoomOutButton")->click();
     QVERIFY(p.pixelsPerMm() < s);
+}
+
+void TestReport::previewDrawsOnlyWhenShown_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("page width") << int(PreviewZoom::PageWidth);
+    QTest::newRow("whole page") << int(PreviewZoom::WholePage);
+    QTest::newRow("100 %") << int(PreviewZoom::Percent100);
+}
+
+void TestReport::previewDrawsOnlyWhenShown()
+{
+    QFETCH(int, zoom);
+    StockReport r;
+    r.add("000001", "PARAFUSO", "1", 2, 3);
+    PageModel m = r.layout.generate();
+    m.zoom = PreviewZoom(zoom);
+    Preview p(m);
+    auto* view = p.findChild<QLabel*>("PageView");
+    QVERIFY(view->pixmap().isNull());
+    QCOMPARE(p.findChild<QLabel*>("PageLabel")->text(), QString("Página 1 de 1"));
+    p.resize(900, 700);
+    p.show();
+    QApplication::processEvents();
+    QVERIFY(!view->pixmap().isNull());
+    // The page is drawn: not a blank image.
+    const QImage img = view->pixmap().toImage();
+    bool ink = false;
+    for (int y = 0; y < img.height() && !ink; y += 2)
+        for (int x = 0; x < img.width() && !ink; x += 2)
+            ink = qGray(img.pixel(x, y)) < 128;
+    QVERIFY(ink);
 }
 
 void TestReport::code39Decodes_data()

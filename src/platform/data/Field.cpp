@@ -145,6 +145,10 @@ int compare(const QVariant& a, const QVariant& b)
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     default:
+        // Texts compared in place, without a copy of either.
+        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+            return QString::compare(*static_cast<const QString*>(a.constData()),
+                                    *static_cast<const QString*>(b.constData()));
         return QString::compare(a.toString(), b.toString());
     }
 }

@@ -23,11 +23,14 @@ Code39Bars code39Bars(const QString& text)
         out.error = QStringLiteral("empty bar code");
         return out;
     }
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    // One symbol kept for the thread and cleared before each use: a label sheet encodes a
+    // symbol per label, and creating one zeroes some 30 KB every time.
+    thread_local std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     if (!symbol) {
         out.error = QStringLiteral("zint: out of memory");
         return out;
     }
+    ZBarcode_Clear(symbol.get());
     symbol->symbology = BARCODE_CODE39;
     symbol->option_2 = 0; // no check digit
     symbol->show_hrt = 0;

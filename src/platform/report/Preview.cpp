@@ -167,7 +167,8 @@ void Preview::refresh()
     m_prior->setEnabled(m_page > 0);
     m_next->setEnabled(m_page + 1 < n);
     m_last->setEnabled(m_page + 1 < n);
-    if (n == 0)
+    // The page is drawn when the window shows (showEvent): a hidden preview draws nothing.
+    if (n == 0 || !isVisible())
         return;
     const double dpr = devicePixelRatioF();
     QImage img = renderPageImage(m_model, m_page, m_scale * 25.4 * dpr);
@@ -188,10 +189,9 @@ void Preview::resizeEvent(QResizeEvent* e)
 void Preview::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (m_fitWidth || m_fitPage) {
+    if (m_fitWidth || m_fitPage)
         fitPageWidth();
-        refresh();
-    }
+    refresh();
 }
 
 void Preview::printPages()
