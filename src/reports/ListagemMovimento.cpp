@@ -26,7 +26,8 @@ TFormListaMov::TFormListaMov(const Textos& textos, QWidget* parent)
     setWindowTitle(textos.titulo);
     TabEmpresa.setObjectName(QStringLiteral("TabEmpresa"));
     QProd.setObjectName(QStringLiteral("QProd"));
-    QProd.setSql(QStringLiteral("select CODIGO, NOME, LOCACAO from PRODUTOS"));
+    // The products are read once; both listings look their movements' products up here.
+    QProd.setSql(QStringLiteral("select CODIGO, NOME, LOCACAO, VALOR from PRODUTOS"));
     QFic.setObjectName(QStringLiteral("QFic"));
 
     auto* lay = new QVBoxLayout(this);

@@ -29,9 +29,11 @@ namespace molde {
 
 QPushButton* criaBotao(QWidget* parent, const QString& name, const QString& caption, bool imprimir)
 {
-    auto* b = new QPushButton(
-        parent->style()->standardIcon(imprimir ? QStyle::SP_FileDialogDetailedView : QStyle::SP_DialogCloseButton),
-        caption, parent);
+    // The two icons are asked of the style once: every selection window has these buttons.
+    // Never freed: a static icon would be destroyed after the application.
+    static const QIcon* const imprime = new QIcon(parent->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    static const QIcon* const fecha = new QIcon(parent->style()->standardIcon(QStyle::SP_DialogCloseButton));
+    auto* b = new QPushButton(imprimir ? *imprime : *fecha, caption, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;

@@ -18,16 +18,14 @@ TFormRelSai::~TFormRelSai()
         FormRelSai = nullptr;
 }
 
-// The product's name and sale price beside each exit (none: nulls); a code with two product
-// rows still gives its exit once.
+// The exits alone: the product's name and sale price come from the products the window read
+// once (a code with two product rows still gives its exit once; none: empty name, price 0).
 QString TFormRelSai::sql(bool umaNota)
 {
-    return QStringLiteral("select a.CODIGO, a.DATA, a.ENTRADA, a.SAIDA, a.VALOR, a.NFISCAL, a.HISTORICO, "
-                          "(select first 1 b.NOME from PRODUTOS b where b.CODIGO = a.CODIGO) as NOME, "
-                          "(select first 1 b.VALOR from PRODUTOS b where b.CODIGO = a.CODIGO) as VENDA "
-                          "from ESTFIC a where %1a.SAIDA <> 0 and a.DATA between cast(? as date) and cast(? as date) "
-                          "order by a.DATA, a.NFISCAL, a.ID")
-        .arg(umaNota ? QStringLiteral("a.NFISCAL = ? and ") : QString());
+    return QStringLiteral("select CODIGO, DATA, ENTRADA, SAIDA, VALOR, NFISCAL, HISTORICO from ESTFIC where %1"
+                          "SAIDA <> 0 and DATA between cast(? as date) and cast(? as date) "
+                          "order by DATA, NFISCAL, ID")
+        .arg(umaNota ? QStringLiteral("NFISCAL = ? and ") : QString());
 }
 
 QString TFormRelSai::periodo(const QString& de, const QString&) const

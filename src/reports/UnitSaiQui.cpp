@@ -18,7 +18,7 @@ constexpr double xSaida = 166, wSaida = 29.9;
 const QString kMascara = QStringLiteral("0.00");
 } // namespace
 
-TFormSaiQui::TFormSaiQui(TFormRelSai& selecao) : m_linhas(selecao.QFic)
+TFormSaiQui::TFormSaiQui(TFormRelSai& selecao) : m_selecao(selecao), m_linhas(selecao.QFic)
 {
     QuickRep1.documentTitle = QStringLiteral("Controle de Estoque - Relatorio de Saidas");
     QuickRep1.setSource(&m_linhas);
@@ -43,7 +43,7 @@ TFormSaiQui::TFormSaiQui(TFormRelSai& selecao) : m_linhas(selecao.QFic)
     Band& d = QuickRep1.detail(4);
     d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f8, Align::Right);
     d.addField(xData, 0, wData, QStringLiteral("DATA"), f8);
-    d.addField(xNome, 0, wNome, QStringLiteral("NOME"), f8)->setMaxChars(30);
+    m_nome = d.addText(xNome, 0, QString(), f8, Align::Left, wNome);
     m_venda = figura(d, xVenda, 0, wVenda, kMascara, f8);
     m_custo = figura(d, xCusto, 0, wCusto, kMascara, f8);
     m_saida = figura(d, xSaida, 0, wSaida, molde::kMascaraValor, f8);
@@ -68,7 +68,16 @@ TFormSaiQui::~TFormSaiQui()
 bool TFormSaiQui::QRBand3BeforePrint(Band& b)
 {
     const double q = molde::numero(b.value(QStringLiteral("SAIDA")));
-    const double venda = molde::numero(b.value(QStringLiteral("VENDA")));
+    // The product's name (first 30 characters) and sale price; none found: empty and 0.
+    const int r = m_selecao.linhaProduto(b.value(QStringLiteral("CODIGO")).toString());
+    QString nome;
+    double venda = 0;
+    if (r >= 0) {
+        const QVector<QVariant> p = m_selecao.QProd.rowValues(r);
+        nome = p.value(1).toString().left(30);
+        venda = molde::numero(p.value(3));
+    }
+    m_nome->setText(nome);
     const double custo = molde::numero(b.value(QStringLiteral("VALOR")));
     m_venda->setValue(venda);
     m_custo->setValue(custo);

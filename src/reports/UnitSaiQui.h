@@ -23,7 +23,9 @@ public:
     double TotalQuant = 0;
 
 private:
+    TFormRelSai& m_selecao;
     TFonteDados m_linhas;
+    pf::report::Item* m_nome = nullptr;
     pf::report::Item *m_venda = nullptr, *m_custo = nullptr, *m_saida = nullptr;
     pf::report::Item *m_totVenda = nullptr, *m_totCusto = nullptr, *m_totQuant = nullptr;
 };

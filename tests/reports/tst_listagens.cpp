@@ -22,6 +22,8 @@ private slots:
     void opensWithItsFields();
     void entryListing();
     void exitListing();
+    void productCodeTwiceListsEachMovementOnce_data();
+    void productCodeTwiceListsEachMovementOnce();
     void oneInvoice_data();
     void oneInvoice();
     void invoiceNotANumber_data();
@@ -170,6 +172,32 @@ void TstListagens::exitListing()
     };
     QCOMPARE(lt::aPartirDe(m, "CODIGO | DATA"), esperado);
     QVERIFY(!w.isVisible());
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstListagens::productCodeTwiceListsEachMovementOnce_data()
+{
+    QTest::addColumn<bool>("saida");
+    QTest::addColumn<QStringList>("esperado");
+    QTest::newRow("entradas") << false
+                              << QStringList{"000002 | 02/05/26 | PREGO | B2 | 1,00 | 5,0"};
+    QTest::newRow("saidas") << true << QStringList{"000002 | 31/05/26 | PREGO | 1,50 | 1,00 | 2,00"};
+}
+
+void TstListagens::productCodeTwiceListsEachMovementOnce()
+{
+    QFETCH(bool, saida);
+    QFETCH(QStringList, esperado);
+    // A second product row with the same code: the movement still prints once, with the first row.
+    ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, LOCACAO, VALOR) VALUES (3, '000002', 'PREGO 2', 'C3', 9)");
+    auto w = janela(saida);
+    periodo(*w);
+    const PageModel m = lt::roda(*m_env, w->BitBtn2);
+    QStringList linhas;
+    for (const QString& l : m.allLines())
+        if (l.startsWith("000002"))
+            linhas << l;
+    QCOMPARE(linhas, esperado);
     TS_VERIFY_DOOR(*m_env);
 }
 
