@@ -300,6 +300,8 @@ SET TERM ; ^
 
 -- Indexes on the columns that windows and reports search
 CREATE INDEX IDX_PRODUTOS_CODIGO ON PRODUTOS (CODIGO);
+-- The last code (label windows' default range): an ascending index cannot serve a descending order
+CREATE DESCENDING INDEX IDX_PRODUTOS_CODIGO_DESC ON PRODUTOS (CODIGO);
 CREATE INDEX IDX_ESTFIC_CODIGO ON ESTFIC (CODIGO);
 CREATE INDEX IDX_ESTFIC_DATA ON ESTFIC (DATA);
 CREATE INDEX IDX_ESTFIC_SDATA ON ESTFIC (SDATA);

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -14,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <tuple>
 
 using namespace pf::report;
 
@@ -153,6 +156,8 @@ private slots:
     void pageFooterAndPageCount();
     void fontsMapToInstalledFamilies_data();
     void fontsMapToInstalledFamilies();
+    void textWidthsAreTheShapedWidths_data();
+    void textWidthsAreTheShapedWidths();
 
     void pdfExportReadsBack_data();
     void pdfExportReadsBack();
@@ -390,6 +395,42 @@ void TestReport::fontsMapToInstalledFamilies()
     const QFont f = qtFont(Font{family, 10, true, false});
     QCOMPARE(QFontInfo(f).family(), installed);
     QVERIFY(QFontInfo(f).bold());
+}
+
+void TestReport::textWidthsAreTheShapedWidths_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("text");
+    const QStringList texts{"PARAFUSO SEXTAVADO ZINCADO 1/4\"", "Óleo de açaí, 1,5 L (caixa c/ 12)", "official waffle",
+                            "AVANÇO Tô Wa LT", QString("ante") + QChar(0xAD) + "cipado", QString("Ω ") + QChar(0xFB01),
+                            "R$ 1.234,56", ""};
+    for (const auto& [family, points, bold] :
+         {std::tuple{"Arial", 8.0, false}, {"Arial", 13.0, true}, {"Lucida Console", 9.0, false},
+          {"Courier New", 10.0, false}, {"Times New Roman", 8.0, true}})
+        for (int i = 0; i < texts.size(); ++i)
+            QTest::addRow("%s %g%s #%d", family, points, bold ? " bold" : "", i)
+                << QString(family) << points << bold << texts[i];
+}
+
+void TestReport::textWidthsAreTheShapedWidths()
+{
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(QString, text);
+    const Font font{family, points, bold, false};
+    // The width the page model takes is the one Qt shapes on a 1200 dpi device.
+    QImage device(4, 4, QImage::Format_RGB32);
+    const int dpm = qRound(1200 / 0.0254);
+    device.setDotsPerMeterX(dpm);
+    device.setDotsPerMeterY(dpm);
+    const QFontMetricsF fm(qtFont(font), &device);
+    const double toMm = 25.4 / device.logicalDpiY();
+    const QSizeF size = textSizeMm(text, font);
+    QCOMPARE(size.width(), text.isEmpty() ? 0.0 : fm.horizontalAdvance(text) * toMm);
+    QCOMPARE(size.height(), fm.height() * toMm);
 }
 
 void TestReport::pdfExportReadsBack_data()

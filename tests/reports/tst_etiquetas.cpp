@@ -201,6 +201,7 @@ private slots:
     void editorReturnWritesNothing();
 
     void largeWindowOpens();
+    void largeWindowRangeWalksIndexes();
     void largeCodeFieldRule_data();
     void largeCodeFieldRule();
     void largeRowsAndColumns_data();
@@ -474,6 +475,27 @@ void TstEtiquetas::largeWindowOpens()
     ts::click(w.BitBtn3);
     QCOMPARE(m_env->door().modals, QStringList{"FormAjuEti1"});
     TS_VERIFY_DOOR(*m_env);
+}
+
+// The first and the last code come from the ends of the code's indexes, not from a sort of
+// every product.
+void TstEtiquetas::largeWindowRangeWalksIndexes()
+{
+    const QString isql = QStandardPaths::findExecutable("isql-fb");
+    QVERIFY2(!isql.isEmpty(), "isql-fb is needed to read the plan");
+    QTemporaryDir dir;
+    QFile f(dir.filePath("plan.sql"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("set planonly on;\n" + TFormEtiqueta::sqlPontas().toUtf8() + ";\n");
+    f.close();
+    pf::Connection::logon().close();
+    QProcess p;
+    p.start(isql, {"-q", m_env->databasePath(), "-i", f.fileName()});
+    QVERIFY(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    pf::Connection::logon().reopen();
+    QVERIFY2(out.contains("PLAN (PRODUTOS ORDER IDX_PRODUTOS_CODIGO, PRODUTOS ORDER IDX_PRODUTOS_CODIGO_DESC)"),
+             qPrintable(out));
 }
 
 void TstEtiquetas::largeCodeFieldRule_data()

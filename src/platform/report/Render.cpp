@@ -1,5 +1,7 @@
 #include "platform/report/Render.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <QFontMetricsF>
@@ -48,26 +50,73 @@ const QImage& measureDevice()
 }
 } // namespace
 
+namespace {
+// The first and last character whose advance a measure keeps (printable Latin-1).
+constexpr char16_t kFirstKept = 0x20, kLastKept = 0xFF;
+
+bool keptChar(char16_t c)
+{
+    // Not the C1 controls, nor the soft hyphen, which a shaped text draws with no width.
+    return c >= kFirstKept && c <= kLastKept && (c < 0x7F || c >= 0xA0) && c != 0xAD;
+}
+
+// A font's metrics on the measuring device and the advance of each kept character.
+struct Measure {
+    Font font;
+    QFontMetricsF metrics;
+    double advances[kLastKept - kFirstKept + 1] = {};
+    bool summable = false;   // the advances add up to the shaped width (checked below)
+
+    Measure(const Font& f) : font(f), metrics(qtFont(f), &measureDevice())
+    {
+        for (char16_t c = kFirstKept; c <= kLastKept; ++c)
+            advances[c - kFirstKept] = metrics.horizontalAdvance(QChar(c));
+        // Kerning is off (qtFont); a font that still joins or moves letters (ligatures)
+        // is shaped for every text.
+        static const char16_t* const probes[] = {u"fi", u"fl", u"ff", u"ffi", u"ffl", u"ft", u"tt", u"AV", u"To",
+                                                 u"Te", u"Wa", u"LT", u"Yo", u"r.", u"\u00c0\u00c7\u00e3\u00e9\u00f5\u00fc1,0"};
+        summable = true;
+        for (const char16_t* p : probes) {
+            const QString t = QString::fromUtf16(p);
+            summable = summable && sum(t) == metrics.horizontalAdvance(t);
+        }
+    }
+
+    double sum(const QString& t) const
+    {
+        double w = 0;
+        for (const QChar c : t)
+            w += advances[c.unicode() - kFirstKept];
+        return w;
+    }
+
+    double width(const QString& t) const
+    {
+        if (summable && std::all_of(t.cbegin(), t.cend(), [](QChar c) { return keptChar(c.unicode()); }))
+            return sum(t);
+        return metrics.horizontalAdvance(t);
+    }
+};
+} // namespace
+
 QSizeF textSizeMm(const QString& text, const Font& font)
 {
-    // Metrics by font, kept for the run: reports measure the same few fonts many times.
-    struct Medida {
-        Font font;
-        QFontMetricsF metrics;
-    };
-    static std::vector<Medida> cache;
+    // Metrics by font, kept for the run: reports measure the same few fonts many times. A text
+    // of printable Latin-1 is the sum of its characters' advances, which is what shaping gives
+    // for these fonts (each advance is a whole number of 1/64 pixel, so the sum is exact).
+    static std::vector<std::unique_ptr<Measure>> cache;
     static const double toMm = 25.4 / measureDevice().logicalDpiY();
-    const QFontMetricsF* m = nullptr;
-    for (const Medida& c : cache)
-        if (c.font == font) {
-            m = &c.metrics;
+    const Measure* m = nullptr;
+    for (const auto& c : cache)
+        if (c->font == font) {
+            m = c.get();
             break;
         }
     if (!m) {
-        cache.push_back(Medida{font, QFontMetricsF(qtFont(font), &measureDevice())});
-        m = &cache.back().metrics;
+        cache.push_back(std::make_unique<Measure>(font));
+        m = cache.back().get();
     }
-    return QSizeF(text.isEmpty() ? 0 : m->horizontalAdvance(text) * toMm, m->height() * toMm);
+    return QSizeF(text.isEmpty() ? 0 : m->width(text) * toMm, m->metrics.height() * toMm);
 }
 
 QPageLayout pageLayoutOf(const PageModel& model)
