@@ -67,7 +67,7 @@ struct Measure {
     double advances[kLastKept - kFirstKept + 1] = {};
     bool summable = false;   // the advances add up to the shaped width (checked below)
 
-    Measure(const Font& f) : font(f), metrics(qtFont(f), &measureDevice())
+    explicit Measure(const Font& f) : font(f), metrics(qtFont(f), &measureDevice())
     {
         for (char16_t c = kFirstKept; c <= kLastKept; ++c)
             advances[c - kFirstKept] = metrics.horizontalAdvance(QChar(c));
