@@ -81,9 +81,10 @@ void TFormListaMov::carregaProdutos()
     m_produtos = molde::indicePorCodigo(QProd);
 }
 
-int TFormListaMov::linhaProduto(const QString& codigo) const
+QVector<QVariant> TFormListaMov::produto(const QString& codigo) const
 {
-    return m_produtos.value(codigo, -1);
+    const int r = m_produtos.value(codigo, -1);
+    return r >= 0 ? QProd.rowValues(r) : QVector<QVariant>();
 }
 
 void TFormListaMov::BitBtn2Click()

@@ -30,8 +30,9 @@ public:
     void BitBtn3Click();
     void FormClose();
 
-    // The product row of a code in QProd (the first one), or -1.
-    int linhaProduto(const QString& codigo) const;
+    // The values of a code's product row in QProd (the first one: CODIGO, NOME, LOCACAO, VALOR),
+    // or none.
+    QVector<QVariant> produto(const QString& codigo) const;
     QString textoPeriodo() const { return m_periodo; }
 
 protected:

@@ -84,15 +84,9 @@ bool TFormEntQui::QRBand3BeforePrint(Band& b)
 {
     const double e = molde::numero(b.value(QStringLiteral("ENTRADA")));
     const double v = molde::numero(b.value(QStringLiteral("VALOR")));
-    const int r = m_selecao.linhaProduto(b.value(QStringLiteral("CODIGO")).toString());
-    QString nome, local;
-    if (r >= 0) {
-        const QVector<QVariant> p = m_selecao.QProd.rowValues(r);
-        nome = p.value(1).toString().left(30);
-        local = p.value(2).toString();
-    }
-    QRLabelProduto->setText(nome);
-    QRLabelLocal->setText(local);
+    const QVector<QVariant> p = m_selecao.produto(b.value(QStringLiteral("CODIGO")).toString());
+    QRLabelProduto->setText(p.value(1).toString().left(30));
+    QRLabelLocal->setText(p.value(2).toString());
     m_valor->setValue(v);
     m_entrada->setValue(e);
     Total += v * e;

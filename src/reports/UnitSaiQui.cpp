@@ -69,15 +69,9 @@ bool TFormSaiQui::QRBand3BeforePrint(Band& b)
 {
     const double q = molde::numero(b.value(QStringLiteral("SAIDA")));
     // The product's name (first 30 characters) and sale price; none found: empty and 0.
-    const int r = m_selecao.linhaProduto(b.value(QStringLiteral("CODIGO")).toString());
-    QString nome;
-    double venda = 0;
-    if (r >= 0) {
-        const QVector<QVariant> p = m_selecao.QProd.rowValues(r);
-        nome = p.value(1).toString().left(30);
-        venda = molde::numero(p.value(3));
-    }
-    m_nome->setText(nome);
+    const QVector<QVariant> p = m_selecao.produto(b.value(QStringLiteral("CODIGO")).toString());
+    const double venda = molde::numero(p.value(3));
+    m_nome->setText(p.value(1).toString().left(30));
     const double custo = molde::numero(b.value(QStringLiteral("VALOR")));
     m_venda->setValue(venda);
     m_custo->setValue(custo);

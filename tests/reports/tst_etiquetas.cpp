@@ -1,3 +1,4 @@
+#include "ListagemTeste.h"
 #include "support/TestSupport.h"
 #include "app/UnitPrincipal.h"
 #include "core/Estado.h"
@@ -481,19 +482,7 @@ void TstEtiquetas::largeWindowOpens()
 // every product.
 void TstEtiquetas::largeWindowRangeWalksIndexes()
 {
-    const QString isql = QStandardPaths::findExecutable("isql-fb");
-    QVERIFY2(!isql.isEmpty(), "isql-fb is needed to read the plan");
-    QTemporaryDir dir;
-    QFile f(dir.filePath("plan.sql"));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("set planonly on;\n" + TFormEtiqueta::sqlPontas().toUtf8() + ";\n");
-    f.close();
-    pf::Connection::logon().close();
-    QProcess p;
-    p.start(isql, {"-q", m_env->databasePath(), "-i", f.fileName()});
-    QVERIFY(p.waitForFinished(60000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    pf::Connection::logon().reopen();
+    const QString out = lt::plano(*m_env, TFormEtiqueta::sqlPontas());
     QVERIFY2(out.contains("PLAN (PRODUTOS ORDER IDX_PRODUTOS_CODIGO, PRODUTOS ORDER IDX_PRODUTOS_CODIGO_DESC)"),
              qPrintable(out));
 }

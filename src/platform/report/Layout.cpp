@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QDateTime>
 
-#include <unordered_map>
 #include <utility>
 
 namespace pf::report {
@@ -589,7 +588,7 @@ private:
             const QString sample = pageFormat.isEmpty()
                 ? text
                 : QString(pageFormat).replace(QStringLiteral("%1"), QStringLiteral("000")).replace(QStringLiteral("%2"), QStringLiteral("000"));
-            const QSizeF size = measured(it, w <= 0 ? sample : QString());
+            const QSizeF size = textSizeMm(w <= 0 ? sample : QString(), it.font);
             if (w <= 0)
                 w = size.width();
             if (h <= 0)
@@ -601,20 +600,6 @@ private:
         p.item.align = it.align;
         p.pageFormat = pageFormat;
         out.push_back(std::move(p));
-    }
-
-    // An item's text measured once while its text and font stay the same: the page header's
-    // texts, printed on every page, are not shaped again for each one.
-    QSizeF measured(const Item& it, const QString& text)
-    {
-        Measure& m = measures[&it];
-        if (!m.valid || m.text != text || !(m.font == it.font)) {
-            m.text = text;
-            m.font = it.font;
-            m.size = textSizeMm(text, it.font);
-            m.valid = true;
-        }
-        return m.size;
     }
 
     void addLine(std::vector<Pending>& out, QPointF a, QPointF b, double pen)
@@ -736,14 +721,6 @@ private:
         }
         return out;
     }
-
-    struct Measure {
-        QString text;
-        Font font;
-        QSizeF size;
-        bool valid = false;
-    };
-    std::unordered_map<const Item*, Measure> measures;
 
     struct PageCountText {
         int page;
