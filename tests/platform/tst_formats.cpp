@@ -246,6 +246,42 @@ private slots:
         QCOMPARE(pf::formatMask(QString(), value), expected);
     }
 
+    // Against Qt's own rounding to 15 significant digits (halves up), over every magnitude the
+    // plain form covers, with the halves and the runs of nines where a shortcut would slip.
+    void floatToStrRoundsAsQt_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::newRow("half at the 16th digit") << 123456789012344.5;
+        QTest::newRow("half, odd 15th digit") << 123456789012345.5;
+        QTest::newRow("nines carry") << 9.9999999999999995;
+        QTest::newRow("nines below") << 0.0099999999999999995;
+        QTest::newRow("binary half") << 0.1234567890123455;
+        QTest::newRow("price") << 19.99;
+        QTest::newRow("thousandth") << 0.001;
+        QRandomGenerator rng(20261216);
+        for (int decade = -3; decade < 14; ++decade)
+            for (int i = 0; i < 3; ++i) {
+                const double v = (1 + 9 * rng.generateDouble()) * std::pow(10.0, decade);
+                QTest::newRow(qPrintable(QStringLiteral("random %1.%2").arg(decade).arg(i))) << v;
+            }
+    }
+    void floatToStrRoundsAsQt()
+    {
+        QFETCH(double, value);
+        const auto expected = [](double v) {
+            return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+        };
+        QCOMPARE(pf::floatToStr(value), expected(value));
+        QCOMPARE(pf::floatToStr(-value), expected(-value));
+        // Many more, without a row each.
+        QRandomGenerator rng(quint32(value * 1000));
+        for (int i = 0; i < 2000; ++i) {
+            const double v = value * (1 + rng.generateDouble() / 1000);
+            if (v < 9e14)
+                QCOMPARE(pf::floatToStr(v), expected(v));
+        }
+    }
+
     void trim()
     {
         QCOMPARE(pf::trim(QStringLiteral(" \t\r\n AB C \x01")), QStringLiteral("AB C"));

@@ -64,12 +64,18 @@ bool DataSet::rowPasses(const Row& r) const
     return !m_filter || m_filter(Record(this, &r.values));
 }
 
-bool DataSet::rowBefore(int a, int b) const
+QVector<int> DataSet::sortColumns() const
 {
-    for (const QString& f : m_sortFields) {
-        const int c = indexOf(f.trimmed());
-        if (c < 0)
-            continue;
+    QVector<int> cols;
+    for (const QString& f : m_sortFields)
+        if (const int c = indexOf(f.trimmed()); c >= 0)
+            cols.append(c);
+    return cols;
+}
+
+bool DataSet::rowBefore(const QVector<int>& cols, int a, int b) const
+{
+    for (const int c : cols) {
         const int r = values::compare(m_rows[a].values[c], m_rows[b].values[c]);
         if (r != 0)
             return m_sortDescending ? r > 0 : r < 0;
@@ -80,11 +86,16 @@ bool DataSet::rowBefore(int a, int b) const
 void DataSet::rebuildView(int keepRow)
 {
     m_view.clear();
+    m_view.reserve(m_rows.size());
     for (int i = 0; i < m_rows.size(); ++i)
         if (rowPasses(m_rows[i]))
             m_view.append(i);
-    if (!m_sortFields.isEmpty())
-        std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return rowBefore(a, b); });
+    if (const QVector<int> cols = sortColumns(); !cols.isEmpty()) {
+        const auto before = [this, &cols](int a, int b) { return rowBefore(cols, a, b); };
+        // Rows fetched in the sort order already (an ordered select) are left as they are.
+        if (!std::is_sorted(m_view.cbegin(), m_view.cend(), before))
+            std::stable_sort(m_view.begin(), m_view.end(), before);
+    }
     if (keepRow >= 0) {
         const int p = m_view.indexOf(keepRow);
         m_pos = p >= 0 ? p : (m_view.isEmpty() ? -1 : qMin(qMax(m_pos, 0), int(m_view.size()) - 1));
@@ -179,8 +190,13 @@ QVariant DataSet::value(const QString& name) const
     const int i = indexOf(name);
     if (i < 0)
         throw DbError(QStringLiteral("Field '%1' not found").arg(name));
+    return valueAt(i);
+}
+
+QVariant DataSet::valueAt(int i) const
+{
     const QVector<QVariant>& v = currentValues();
-    return i < v.size() ? v[i] : QVariant();
+    return i >= 0 && i < v.size() ? v[i] : QVariant();
 }
 
 const QVector<QVariant>& DataSet::currentValues() const
@@ -266,9 +282,9 @@ void DataSet::post()
         const int ri = int(m_rows.size()) - 1;
         if (rowPasses(m_rows[ri])) {
             auto at = m_view.end();
-            if (!m_sortFields.isEmpty())
+            if (const QVector<int> cols = sortColumns(); !cols.isEmpty())
                 at = std::upper_bound(m_view.begin(), m_view.end(), ri,
-                                      [this](int a, int b) { return rowBefore(a, b); });
+                                      [this, &cols](int a, int b) { return rowBefore(cols, a, b); });
             m_pos = int(at - m_view.begin());
             m_view.insert(m_pos, ri);
         } else if (!m_view.isEmpty()) {

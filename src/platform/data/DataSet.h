@@ -47,6 +47,7 @@ public:
     Field fieldByName(const QString& name);
     Field field(int i) { return Field(this, i); }
     QVariant value(const QString& name) const;   // current record
+    QVariant valueAt(int i) const;                // current record, by column
 
     void append();
     void insert();   // same as append: rows have no physical order here
@@ -115,7 +116,8 @@ protected:
     void moveTo(int pos);
 private:
     bool rowPasses(const Row& r) const;
-    bool rowBefore(int a, int b) const;
+    QVector<int> sortColumns() const;   // the sort fields that exist, as column indexes
+    bool rowBefore(const QVector<int>& cols, int a, int b) const;
 
     State m_state = State::Inactive;
     QVector<int> m_view;          // indexes into m_rows in filter/sort order

@@ -22,9 +22,9 @@ public:
     bool eof() const override { return m_ds.eof(); }
     QVariant value(const QString& field) const override
     {
-        if (m_ds.eof() || !m_ds.hasField(field))
+        if (m_ds.eof())
             return QVariant();
-        return m_ds.value(field);
+        return m_ds.valueAt(m_ds.indexOf(field));   // an unknown field (-1) reads as invalid
     }
     pf::DataSet& dataSet() const { return m_ds; }
 

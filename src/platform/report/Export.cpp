@@ -354,7 +354,8 @@ QString toHtml(const PageModel& model)
                 QByteArray png;
                 QBuffer buf(&png);
                 buf.open(QIODevice::WriteOnly);
-                it.image.save(&buf, "PNG");
+                if (it.image)
+                    it.image->save(&buf, "PNG");
                 out += QStringLiteral("<image x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" preserveAspectRatio=\"%5\" href=\"data:image/png;base64,%6\"/>\n")
                            .arg(num(it.rect.x()), num(it.rect.y()), num(it.rect.width()), num(it.rect.height()),
                                 it.keepAspect ? QStringLiteral("xMidYMid meet") : QStringLiteral("none"),

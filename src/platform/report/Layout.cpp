@@ -614,6 +614,7 @@ private:
     std::vector<Pending> resolve(const Band& b)
     {
         std::vector<Pending> out;
+        out.reserve(b.m_items.size() + 4);
         for (const auto& ptr : b.m_items) {
             const Item& it = *ptr;
             if (!it.visible)
@@ -682,7 +683,7 @@ private:
                 Pending p;
                 p.item.kind = PageItem::Kind::Image;
                 p.item.rect = it.rect;
-                p.item.image = it.image;
+                p.item.image = std::make_shared<const QImage>(it.image);
                 p.item.keepAspect = it.keepAspect;
                 out.push_back(std::move(p));
                 break;
@@ -695,6 +696,7 @@ private:
                 if (module <= 0)
                     module = it.rect.width() > 0 ? it.rect.width() / bars.widthModules : 0.25;
                 const double h = it.rect.height() > 0 ? it.rect.height() : 10;
+                out.reserve(out.size() + size_t(bars.bars.size()) + b.m_items.size() + 4);
                 for (const QRectF& r : bars.bars) {
                     Pending p;
                     p.item.kind = PageItem::Kind::Bar;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace pf::report {
 
 enum class Align { Left, Right, Center };
@@ -45,7 +47,7 @@ struct PageItem {
     double number = 0;
     QString mask;
     double penMm = 0.2;   // Line, Rect
-    QImage image;         // Image
+    std::shared_ptr<const QImage> image; // Image (null: none); shared, so that an item stays light
     bool keepAspect = true;
     // Printed by the page rather than by the rows: the title, page and column headers (Head)
     // and the page footer (Foot). The spreadsheet keeps the first page's heads only.

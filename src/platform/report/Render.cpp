@@ -180,11 +180,13 @@ void renderPage(QPainter& p, const PageModel& model, int page)
         }
         case PageItem::Kind::Image: {
             QRectF target = toPx(it.rect);
-            if (it.keepAspect && !it.image.isNull()) {
-                QSizeF s = QSizeF(it.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+            if (!it.image || it.image->isNull())
+                break;
+            if (it.keepAspect) {
+                QSizeF s = QSizeF(it.image->size()).scaled(target.size(), Qt::KeepAspectRatio);
                 target = QRectF(target.center() - QPointF(s.width() / 2, s.height() / 2), s);
             }
-            p.drawImage(target, it.image);
+            p.drawImage(target, *it.image);
             break;
         }
         case PageItem::Kind::Bar:

@@ -5,7 +5,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace pf {
 
@@ -44,12 +47,46 @@ struct Decimal {
     bool negative = false;
 };
 
+// The value rounded to 15 significant digits, from its 16 exactly rounded ones: the 16th decides
+// the 15th unless it is a 5, where the exact value may stand on either side of the half (false).
+bool fifteenDigits(double a, Decimal& d)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 15);
+    // "d.ddddddddddddddde+XX": the first digit, the point, 15 more digits, the exponent.
+    if (r.ec != std::errc() || r.ptr - buf < 19 || buf[1] != '.' || buf[17] != 'e' || buf[16] == '5')
+        return false;
+    char digits[16];
+    digits[0] = buf[0];
+    std::memcpy(digits + 1, buf + 2, 14);
+    int exponent = std::atoi(buf + 18) + 1;
+    int n = 15;
+    if (buf[16] > '5') {
+        int i = n - 1;
+        while (i >= 0 && digits[i] == '9')
+            digits[i--] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits[0] = '1';
+            ++exponent;
+        }
+    }
+    while (n > 0 && digits[n - 1] == '0')
+        --n;
+    d.digits = QString::fromLatin1(digits, n);
+    d.exponent = exponent;
+    return true;
+}
+
 Decimal toDecimal(double value)
 {
     Decimal d;
     d.negative = std::signbit(value);
     const double a = std::fabs(value);
     if (a == 0.0)
+        return d;
+    if (a < 1e15 && fifteenDigits(a, d))
         return d;
     // 15 significant digits absorb the binary noise of a double ("2.675" is 2.67499999...);
     // beyond that the shortest exact form keeps large whole numbers whole.
