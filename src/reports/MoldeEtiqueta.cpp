@@ -171,13 +171,20 @@ QVector<QVector<QVariant>> linhasDeEtiquetas(const TTabelaTrabalho& t, const QVe
                                              int porLinha, int colunas, bool preco)
 {
     QVector<QVector<QVariant>> linhas;
-    auto preenche = [&t, preco](QVector<QVariant>& linha, int c, const Produto& p) {
-        linha[t.indexOf(campoCodigo(c))] = p.codigo;
-        linha[t.indexOf(campoNome(c))] = p.nome.left(25);
+    // The columns of each label column, found once.
+    QVector<int> codigo(colunas + 1), nome(colunas + 1), precoDe(colunas + 1);
+    for (int c = 1; c <= colunas; ++c) {
+        codigo[c] = t.indexOf(campoCodigo(c));
+        nome[c] = t.indexOf(campoNome(c));
+        precoDe[c] = t.indexOf(campoPreco(c));
+    }
+    auto preenche = [&, preco](QVector<QVariant>& linha, int c, const Produto& p) {
+        linha[codigo[c]] = p.codigo;
+        linha[nome[c]] = p.nome.left(25);
         if (preco) {
             const QString texto = textoPreco(p.valor);
             if (!texto.isEmpty())
-                linha[t.indexOf(campoPreco(c))] = texto;
+                linha[precoDe[c]] = texto;
         }
     };
     if (copias <= 0) {
@@ -219,6 +226,10 @@ bool Celulas::acha()
 
 bool Celulas::first()
 {
+    m_campos.clear();
+    for (int c = 1; c <= m_colunas; ++c)
+        m_campos.append(Campos{m_tabela.indexOf(campoCodigo(c)), m_tabela.indexOf(campoNome(c)),
+                               m_tabela.indexOf(campoPreco(c))});
     m_tabela.first();
     m_coluna = 1;
     return acha();
@@ -239,14 +250,14 @@ bool Celulas::eof() const
 
 QVariant Celulas::value(const QString& field) const
 {
-    if (m_tabela.eof())
+    if (m_tabela.eof() || m_coluna < 1 || m_coluna > m_campos.size())
         return QVariant();
-    const QString f = field.toUpper();
-    const QString nome = f == QLatin1String("CODIGO") ? campoCodigo(m_coluna)
-                         : f == QLatin1String("NOME") ? campoNome(m_coluna)
-                         : f == QLatin1String("PRECO") ? campoPreco(m_coluna)
-                                                       : QString();
-    return nome.isEmpty() || !m_tabela.hasField(nome) ? QVariant() : m_tabela.value(nome);
+    const Campos& c = m_campos[m_coluna - 1];
+    const int i = field.compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0 ? c.codigo
+                  : field.compare(QLatin1String("NOME"), Qt::CaseInsensitive) == 0 ? c.nome
+                  : field.compare(QLatin1String("PRECO"), Qt::CaseInsensitive) == 0 ? c.preco
+                                                                                 : -1;
+    return m_tabela.valueAt(i);
 }
 
 QPixmap amostraCode39(const QString& texto, int heightPx, int modulePx)

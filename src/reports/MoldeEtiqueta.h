@@ -109,9 +109,15 @@ public:
 
 private:
     bool acha();   // from the current position to the next label with something in it
+    // The work table's columns of code, name and price of each label column (-1: none),
+    // found when a walk starts.
+    struct Campos {
+        int codigo = -1, nome = -1, preco = -1;
+    };
     pf::DataSet& m_tabela;
     int m_colunas;
     int m_coluna = 1;
+    QVector<Campos> m_campos;
 };
 
 // A Code 39 sample as a picture: bars heightPx high, narrow bars modulePx wide.

@@ -175,6 +175,8 @@ private slots:
     void code39Decodes_data();
     void code39Decodes();
     void code39RefusesInvalidText();
+    void code39ComposedIsZintsWholeSymbol_data();
+    void code39ComposedIsZintsWholeSymbol();
     void printingWithoutPrinterSaysSo();
     void renderLooksLikeReport();
 
@@ -770,6 +772,49 @@ void TestReport::code39RefusesInvalidText()
     const PageModel m = l.generate();   // held: the loop must not walk a destroyed model
     for (const PageItem& it : m.pages[0].items)
         QVERIFY(it.kind != PageItem::Kind::Bar);
+}
+
+// The symbol put together from each character's bars, against zint's own of the whole text.
+void TestReport::code39ComposedIsZintsWholeSymbol_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("product code") << "000123";
+    QTest::newRow("with stars and blanks") << "  *AB-12*  ";
+    QTest::newRow("every symbol") << "-. $/+%";
+    QTest::newRow("lower case") << "abc xyz";
+    QTest::newRow("one character") << "Z";
+    QTest::newRow("refused inside") << "12*34";
+    QTest::newRow("outside Latin-1") << "A\u03A9";
+    QTest::newRow("cedilla") << "AÇ";
+    QTest::newRow("forty") << QString(40, QLatin1Char('7'));
+    QTest::newRow("forty-one, zint's") << QString(41, QLatin1Char('7'));
+    QTest::newRow("too long for zint") << QString(200, QLatin1Char('A'));
+    const QString set = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
+    QRandomGenerator rng(39);
+    for (int i = 0; i < 30; ++i) {
+        QString t;
+        for (int n = 1 + rng.bounded(20); n > 0; --n)
+            t += set.at(rng.bounded(int(set.size())));
+        QTest::newRow(qPrintable(QStringLiteral("random %1").arg(i))) << t;
+    }
+}
+
+void TestReport::code39ComposedIsZintsWholeSymbol()
+{
+    QFETCH(QString, text);
+    // Each Latin-1 character alone first, so that the characters' bars are all taken.
+    for (int c = 0x20; c <= 0xFF; ++c) {
+        const QString one{QChar(char16_t(c))};
+        const Code39Bars a = code39Bars(one), b = code39BarsWhole(one);
+        QCOMPARE(a.ok, b.ok);
+        QCOMPARE(a.bars, b.bars);
+    }
+    const Code39Bars a = code39Bars(text);
+    const Code39Bars b = code39BarsWhole(text);
+    QCOMPARE(a.ok, b.ok);
+    QCOMPARE(a.error, b.error);
+    QCOMPARE(a.widthModules, b.widthModules);
+    QCOMPARE(a.bars, b.bars);
 }
 
 void TestReport::printingWithoutPrinterSaysSo()

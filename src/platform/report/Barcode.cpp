@@ -13,16 +13,125 @@ Code39Size code39FontSize(double points)
     return Code39Size{em / 39, em * 0.8};
 }
 
-Code39Bars code39Bars(const QString& text)
+namespace {
+
+QString symbolData(const QString& text)
 {
-    Code39Bars out;
     QString data = text.trimmed();
     if (data.size() >= 2 && data.startsWith(QLatin1Char('*')) && data.endsWith(QLatin1Char('*')))
         data = data.mid(1, data.size() - 2);
+    return data;
+}
+
+Code39Bars encoded(const QString& data);
+
+// Code 39 sets its characters side by side at one pitch, each of five bars: the start
+// character, the data, the stop character. The bars of a character are taken once from the
+// one-character symbol zint draws for it; a longer symbol is put together from them.
+struct Glyph {
+    enum class State { Unknown, Ok, Refused } state = State::Unknown;
+    QList<QRectF> bars;   // x from the character's own start, in modules
+};
+
+struct Glyphs {
+    bool measured = false;
+    QList<QRectF> start, stop;   // x from the start of each
+    double pitch = 0;            // modules from one character's start to the next
+    double stopWidth = 0;
+    Glyph latin1[256];
+};
+
+const Glyph& glyph(Glyphs& g, char16_t c)
+{
+    Glyph& out = g.latin1[c];
+    if (out.state != Glyph::State::Unknown)
+        return out;
+    out.state = Glyph::State::Refused;
+    const Code39Bars one = encoded(QString(QChar(c)));
+    if (!one.ok || one.bars.size() != 15)
+        return out;
+    const double x0 = one.bars[5].x();
+    const double pitch = one.bars[10].x() - x0;
+    if (!g.measured) {
+        if (one.bars[0].x() != 0 || x0 <= 0 || x0 != pitch)
+            return out;
+        g.measured = true;
+        g.pitch = pitch;
+        g.stopWidth = one.widthModules - 2 * pitch;
+        for (int i = 0; i < 5; ++i) {
+            g.start.append(one.bars[i]);
+            g.stop.append(one.bars[10 + i].translated(-one.bars[10].x(), 0));
+        }
+    }
+    // A character that does not keep the common pitch is left to zint.
+    if (x0 != g.pitch || pitch != g.pitch || one.widthModules != 2 * g.pitch + g.stopWidth)
+        return out;
+    for (int i = 5; i < 10; ++i)
+        out.bars.append(one.bars[i].translated(-x0, 0));
+    out.state = Glyph::State::Ok;
+    return out;
+}
+
+// The symbol put together, or false where zint itself must say (a character outside
+// Latin-1 or one zint refuses, a text longer than the codes a label holds).
+bool composed(const QString& data, Code39Bars& out)
+{
+    constexpr qsizetype kLongest = 40;
+    if (data.size() > kLongest)
+        return false;
+    thread_local Glyphs g;
+    QList<const Glyph*> chars;
+    chars.reserve(data.size());
+    for (const QChar c : data) {
+        if (c.unicode() > 0xFF)
+            return false;
+        const Glyph& gl = glyph(g, c.unicode());
+        if (gl.state != Glyph::State::Ok)
+            return false;
+        chars.append(&gl);
+    }
+    out.bars.reserve(5 * (data.size() + 2));
+    out.bars += g.start;
+    double x = g.pitch;
+    for (const Glyph* gl : chars) {
+        for (const QRectF& r : gl->bars)
+            out.bars.append(r.translated(x, 0));
+        x += g.pitch;
+    }
+    for (const QRectF& r : g.stop)
+        out.bars.append(r.translated(x, 0));
+    out.widthModules = x + g.stopWidth;
+    out.ok = true;
+    return true;
+}
+
+} // namespace
+
+Code39Bars code39Bars(const QString& text)
+{
+    const QString data = symbolData(text);
+    Code39Bars out;
+    if (!data.isEmpty() && composed(data, out))
+        return out;
+    return code39BarsWhole(text);
+}
+
+Code39Bars code39BarsWhole(const QString& text)
+{
+    const QString data = symbolData(text);
     if (data.isEmpty()) {
+        Code39Bars out;
         out.error = QStringLiteral("empty bar code");
         return out;
     }
+    return encoded(data);
+}
+
+namespace {
+
+Code39Bars encoded(const QString& data)
+{
+    Code39Bars out;
     // One symbol kept for the thread and cleared before each use: a label sheet encodes a
     // symbol per label, and creating one zeroes some 30 KB every time.
     thread_local std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
@@ -72,5 +181,7 @@ Code39Bars code39Bars(const QString& text)
     out.ok = true;
     return out;
 }
+
+} // namespace
 
 } // namespace pf::report

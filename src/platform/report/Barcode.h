@@ -15,7 +15,10 @@ struct Code39Bars {
 };
 
 // A text of "*CODE*" loses its "*" first; blanks at the ends are removed.
+// Built from each character's bars, encoded once by zint; the same as code39BarsWhole.
 Code39Bars code39Bars(const QString& text);
+// The whole symbol encoded by zint at once.
+Code39Bars code39BarsWhole(const QString& text);
 
 // The bars a Code 39 bar-code font draws at a point size, in millimetres: the narrow bar is a
 // 39th of the em (a character with its gap, 13 modules, takes a third of the em) and the bars

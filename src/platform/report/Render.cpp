@@ -64,6 +64,7 @@ bool keptChar(char16_t c)
 struct Measure {
     Font font;
     QFontMetricsF metrics;
+    double height = metrics.height();   // asked once: the font engine answers it slowly
     double advances[kLastKept - kFirstKept + 1] = {};
     bool summable = false;   // the advances add up to the shaped width (checked below)
 
@@ -116,7 +117,7 @@ QSizeF textSizeMm(const QString& text, const Font& font)
         cache.push_back(std::make_unique<Measure>(font));
         m = cache.back().get();
     }
-    return QSizeF(text.isEmpty() ? 0 : m->width(text) * toMm, m->metrics.height() * toMm);
+    return QSizeF(text.isEmpty() ? 0 : m->width(text) * toMm, m->height * toMm);
 }
 
 QPageLayout pageLayoutOf(const PageModel& model)
