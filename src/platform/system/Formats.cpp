@@ -16,6 +16,19 @@ namespace {
 
 QMutex formatsMutex;
 QLocale currentLocale(QLocale::Portuguese, QLocale::Brazil);
+// The locale's separators, kept as texts: every figure writes them.
+QString currentDecimalPoint = currentLocale.decimalPoint();
+QString currentGroupSeparator = currentLocale.groupSeparator();
+
+struct Separators {
+    QString decimal, group;
+};
+
+Separators separators()
+{
+    QMutexLocker lock(&formatsMutex);
+    return {currentDecimalPoint, currentGroupSeparator};
+}
 QChar currentDateSeparator = QLatin1Char('/');
 
 [[noreturn]] void conversionError(const char* pattern, const QString& text)
@@ -145,6 +158,8 @@ void setLocale(const QLocale& loc)
 {
     QMutexLocker lock(&formatsMutex);
     currentLocale = loc;
+    currentDecimalPoint = loc.decimalPoint();
+    currentGroupSeparator = loc.groupSeparator();
 }
 
 QChar dateSeparator()
@@ -263,7 +278,7 @@ QString formatShortDate(const QDate& date)
 
 std::optional<double> parseNumber(const QString& text)
 {
-    const QString sep = locale().decimalPoint();
+    const QString sep = separators().decimal;
     qsizetype pos = 0;
     const qsizetype len = text.size();
     auto skipBlanks = [&] {
@@ -387,7 +402,7 @@ QString floatToStr(double value)
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    const QString sep = locale().decimalPoint();
+    const QString sep = separators().decimal;
     Decimal d = toDecimal(value);
     roundDecimal(d, 15 - d.exponent); // 15 significant digits
     if (d.digits.isEmpty())
@@ -468,11 +483,12 @@ QString formatMask(const QString& mask, double value)
     const int shown = int(intDigits.size());
     const int shownDecimals = int(fracDigits.size());
 
-    const QLocale loc = locale();
-    const QString decimalSep = loc.decimalPoint();
-    const QString groupSep = loc.groupSeparator();
+    const Separators seps = separators();
+    const QString& decimalSep = seps.decimal;
+    const QString& groupSep = seps.group;
 
     QString out;
+    out.reserve(mask.size() + shown + shown / 3 + shownDecimals + 2);
     if (negative)
         out += QLatin1Char('-');
     bool integerWritten = false;
