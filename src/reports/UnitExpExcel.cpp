@@ -9,7 +9,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -47,9 +46,8 @@ TFormExpExcel::TFormExpExcel(QWidget* parent)
     ProgressBar1->setValue(0);
     lay->addWidget(ProgressBar1);
     BitBtn3 = botao("BitBtn3", QStringLiteral("Retornar"));
-    ImpMemo = new QPlainTextEdit(this);
+    ImpMemo = new pf::forms::HiddenMemo(this);
     ImpMemo->setObjectName(QStringLiteral("ImpMemo"));
-    ImpMemo->setVisible(false);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormExpExcel::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormExpExcel::BitBtn2Click);
@@ -102,12 +100,12 @@ void TFormExpExcel::Exporta(pf::Query& tabela, const QString& prefixo)
             molde::avancaProgresso(ProgressBar1, tabela.recNo(), total);
         }
         tabela.close();
-        ImpMemo->setPlainText(linhas.join(QLatin1Char('\n')));
+        ImpMemo->setLines(std::move(linhas));
 
         // One name for the file written and the file opened.
         const QString arquivo = nomeArquivo(prefixo, pf::clockNow());
         QString erro;
-        if (!pf::writeCsv(arquivo, linhas, &erro)) {
+        if (!pf::writeCsv(arquivo, ImpMemo->lines(), &erro)) {
             pf::dialogs::showError(QStringLiteral("Não foi possível gravar o arquivo %1:\r%2")
                                        .arg(QDir::toNativeSeparators(arquivo), erro));
             return;

@@ -1,9 +1,9 @@
 #pragma once
 #include "platform/data/Query.h"
+#include "platform/forms/Kit.h"
 
 #include <QDialog>
 
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -19,7 +19,7 @@ public:
     QPushButton* BitBtn2;   // "Exportar Arquivo de Fornecedores"
     QPushButton* BitBtn3;   // "Retornar"
     QProgressBar* ProgressBar1;
-    QPlainTextEdit* ImpMemo;   // the lines of the file, hidden
+    pf::forms::HiddenMemo* ImpMemo;   // the lines of the file, hidden; saved from there
 
     pf::Query Table2;   // PRODUTOS, the exported columns in their order
     pf::Query Table3;   // FORNECEDOR

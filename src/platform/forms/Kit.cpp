@@ -99,6 +99,11 @@ int addFieldRows(QGridLayout* grid, const QList<FieldRow>& rows, int line)
 
 // ---------------------------------------------------------------- TRadioGroup
 
+HiddenMemo::HiddenMemo(QWidget* parent) : QWidget(parent)
+{
+    setVisible(false);
+}
+
 TRadioGroup::TRadioGroup(const QString& name, const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), m_group(new QButtonGroup(this))
 {

@@ -57,6 +57,21 @@ struct FieldRow {
 // the row before starts the next line. Returns the first line after the rows.
 int addFieldRows(QGridLayout* grid, const QList<FieldRow>& rows, int line = 0);
 
+// A memo that a window keeps hidden to gather the lines of a file: it holds them as lines and
+// never lays them out as text, which a visible editor would (a large export spent more time
+// filling an editor nobody sees than reading its table).
+class HiddenMemo : public QWidget {
+public:
+    explicit HiddenMemo(QWidget* parent = nullptr);
+    void clear() { m_lines.clear(); }
+    void setLines(QStringList lines) { m_lines = std::move(lines); }
+    const QStringList& lines() const { return m_lines; }
+    QString toPlainText() const { return m_lines.join(QLatin1Char('\n')); }
+
+private:
+    QStringList m_lines;
+};
+
 // A radio group with an item index, as the windows' option boxes ("| Opção |").
 class TRadioGroup : public QGroupBox {
     Q_OBJECT
