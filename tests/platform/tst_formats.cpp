@@ -282,6 +282,32 @@ private slots:
         }
     }
 
+    // The general format as the locale writes it, over every magnitude and both separators.
+    void generalNumberIsTheLocalesGeneralFormat_data()
+    {
+        QTest::addColumn<QLocale>("loc");
+        QTest::newRow("pt_BR") << brazil;
+        QTest::newRow("en_US") << pointLocale;
+    }
+    void generalNumberIsTheLocalesGeneralFormat()
+    {
+        QFETCH(QLocale, loc);
+        pf::setLocale(loc);
+        QLocale plain = loc;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        QRandomGenerator rng(1252);
+        const double fixed[] = {1e-3, 9e14, 8.99999999999999e14, 123456789012344.5, 1e15, 1e-5, 1.5e20, 0.5, 2.675};
+        for (const double v : fixed) {
+            QCOMPARE(pf::generalNumber(v), plain.toString(v, 'g', 15));
+            QCOMPARE(pf::generalNumber(-v), plain.toString(-v, 'g', 15));
+        }
+        for (int decade = -8; decade < 20; ++decade)
+            for (int i = 0; i < 300; ++i) {
+                const double v = (1 + 9 * rng.generateDouble()) * std::pow(10.0, decade);
+                QCOMPARE(pf::generalNumber(v), plain.toString(v, 'g', 15));
+            }
+    }
+
     void trim()
     {
         QCOMPARE(pf::trim(QStringLiteral(" \t\r\n AB C \x01")), QStringLiteral("AB C"));

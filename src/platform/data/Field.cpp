@@ -16,18 +16,12 @@ double roundHalfEven(double v)
     return std::nearbyint(v);   // default rounding mode: to nearest, halves to even
 }
 
-QLocale plainLocale()
-{
-    QLocale l = pf::locale();
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l;
-}
 
 QString floatText(double v)
 {
     if (v == 0)
         return QStringLiteral("0");
-    return plainLocale().toString(v, 'g', 15);
+    return pf::generalNumber(v);
 }
 
 // Typed value for a field from whatever the driver or a caller gave.

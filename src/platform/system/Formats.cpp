@@ -7,7 +7,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace pf {
@@ -20,14 +19,18 @@ QLocale currentLocale(QLocale::Portuguese, QLocale::Brazil);
 QString currentDecimalPoint = currentLocale.decimalPoint();
 QString currentGroupSeparator = currentLocale.groupSeparator();
 
+// Whether the locale writes figures in ASCII digits with a plain minus sign.
+bool currentAsciiFigures = true;
+
 struct Separators {
     QString decimal, group;
+    bool asciiFigures = true;
 };
 
 Separators separators()
 {
     QMutexLocker lock(&formatsMutex);
-    return {currentDecimalPoint, currentGroupSeparator};
+    return {currentDecimalPoint, currentGroupSeparator, currentAsciiFigures};
 }
 QChar currentDateSeparator = QLatin1Char('/');
 
@@ -72,7 +75,12 @@ bool fifteenDigits(double a, Decimal& d)
     char digits[16];
     digits[0] = buf[0];
     std::memcpy(digits + 1, buf + 2, 14);
-    int exponent = std::atoi(buf + 18) + 1;
+    // The exponent's sign and digits, up to the end of what was written (no terminating NUL).
+    int exponent = 0;
+    const char* e = buf + (buf[18] == '+' ? 19 : 18);
+    if (std::from_chars(e, r.ptr, exponent).ptr != r.ptr)
+        return false;
+    ++exponent;
     int n = 15;
     if (buf[16] > '5') {
         int i = n - 1;
@@ -160,6 +168,7 @@ void setLocale(const QLocale& loc)
     currentLocale = loc;
     currentDecimalPoint = loc.decimalPoint();
     currentGroupSeparator = loc.groupSeparator();
+    currentAsciiFigures = loc.zeroDigit() == QLatin1String("0") && loc.negativeSign() == QLatin1String("-");
 }
 
 QChar dateSeparator()
@@ -423,6 +432,18 @@ QString floatToStr(double value)
         out += d.digits.left(d.exponent) + sep + d.digits.mid(d.exponent);
     }
     return out;
+}
+
+QString generalNumber(double value)
+{
+    // Between these bounds the general format writes plain digits, rounded as floatToStr
+    // rounds them; outside them it writes an exponent of its own form.
+    const double a = std::fabs(value);
+    if (a >= 1e-3 && a < 9e14 && separators().asciiFigures)
+        return floatToStr(value);
+    QLocale l = locale();
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(value, 'g', 15);
 }
 
 QString formatMask(const QString& mask, double value)

@@ -70,5 +70,8 @@ QString formatMask(const QString& mask, double value);
 // The general format: up to 15 significant digits, locale()'s decimal separator,
 // scientific ("1E-5", "1,5E20") for very small or very large values.
 QString floatToStr(double value);
+// The value as locale()'s general format writes it with 15 significant digits, without
+// thousands separators ("1234,5", "1,5e+20"): QLocale::toString(value, 'g', 15).
+QString generalNumber(double value);
 
 } // namespace pf
