@@ -23,7 +23,59 @@ QString symbolData(const QString& text)
     return data;
 }
 
-Code39Bars encoded(const QString& data);
+// The whole symbol as zint draws it.
+Code39Bars encoded(const QString& data)
+{
+    Code39Bars out;
+    // One symbol kept for the thread and cleared before each use: a label sheet encodes a
+    // symbol per label, and creating one zeroes some 30 KB every time.
+    thread_local std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    if (!symbol) {
+        out.error = QStringLiteral("zint: out of memory");
+        return out;
+    }
+    ZBarcode_Clear(symbol.get());
+    symbol->symbology = BARCODE_CODE39;
+    symbol->option_2 = 0; // no check digit
+    symbol->show_hrt = 0;
+    symbol->whitespace_width = 0;
+    const QByteArray bytes = data.toLatin1();
+    const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                   int(bytes.size()));
+    if (rc >= ZINT_ERROR) {
+        out.error = QString::fromLatin1(symbol->errtxt);
+        return out;
+    }
+    if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector) {
+        out.error = QString::fromLatin1(symbol->errtxt);
+        return out;
+    }
+    const zint_vector* v = symbol->vector;
+    if (v->width <= 0 || v->height <= 0) {
+        out.error = QStringLiteral("zint: empty symbol");
+        return out;
+    }
+    // One module is the narrowest bar.
+    double module = 0;
+    for (const zint_vector_rect* r = v->rectangles; r; r = r->next)
+        if (r->width > 0 && (module == 0 || r->width < module))
+            module = r->width;
+    if (module <= 0) {
+        out.error = QStringLiteral("zint: no bars");
+        return out;
+    }
+    double top = v->height, bottom = 0;
+    for (const zint_vector_rect* r = v->rectangles; r; r = r->next) {
+        top = std::min<double>(top, r->y);
+        bottom = std::max<double>(bottom, r->y + r->height);
+    }
+    const double h = bottom > top ? bottom - top : v->height;
+    for (const zint_vector_rect* r = v->rectangles; r; r = r->next)
+        out.bars.append(QRectF(r->x / module, (r->y - top) / h, r->width / module, r->height / h));
+    out.widthModules = v->width / module;
+    out.ok = true;
+    return out;
+}
 
 // Code 39 sets its characters side by side at one pitch, each of five bars: the start
 // character, the data, the stop character. The bars of a character are taken once from the
@@ -126,62 +178,5 @@ Code39Bars code39BarsWhole(const QString& text)
     }
     return encoded(data);
 }
-
-namespace {
-
-Code39Bars encoded(const QString& data)
-{
-    Code39Bars out;
-    // One symbol kept for the thread and cleared before each use: a label sheet encodes a
-    // symbol per label, and creating one zeroes some 30 KB every time.
-    thread_local std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
-    if (!symbol) {
-        out.error = QStringLiteral("zint: out of memory");
-        return out;
-    }
-    ZBarcode_Clear(symbol.get());
-    symbol->symbology = BARCODE_CODE39;
-    symbol->option_2 = 0; // no check digit
-    symbol->show_hrt = 0;
-    symbol->whitespace_width = 0;
-    const QByteArray bytes = data.toLatin1();
-    const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                   int(bytes.size()));
-    if (rc >= ZINT_ERROR) {
-        out.error = QString::fromLatin1(symbol->errtxt);
-        return out;
-    }
-    if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector) {
-        out.error = QString::fromLatin1(symbol->errtxt);
-        return out;
-    }
-    const zint_vector* v = symbol->vector;
-    if (v->width <= 0 || v->height <= 0) {
-        out.error = QStringLiteral("zint: empty symbol");
-        return out;
-    }
-    // One module is the narrowest bar.
-    double module = 0;
-    for (const zint_vector_rect* r = v->rectangles; r; r = r->next)
-        if (r->width > 0 && (module == 0 || r->width < module))
-            module = r->width;
-    if (module <= 0) {
-        out.error = QStringLiteral("zint: no bars");
-        return out;
-    }
-    double top = v->height, bottom = 0;
-    for (const zint_vector_rect* r = v->rectangles; r; r = r->next) {
-        top = std::min<double>(top, r->y);
-        bottom = std::max<double>(bottom, r->y + r->height);
-    }
-    const double h = bottom > top ? bottom - top : v->height;
-    for (const zint_vector_rect* r = v->rectangles; r; r = r->next)
-        out.bars.append(QRectF(r->x / module, (r->y - top) / h, r->width / module, r->height / h));
-    out.widthModules = v->width / module;
-    out.ok = true;
-    return out;
-}
-
-} // namespace
 
 } // namespace pf::report
