@@ -26,6 +26,8 @@ private slots:
     void cachedUpdatesApplyInOneGo();
     void memTableSortFilterLocate();
     void reportWalksTheDataSet();
+    void locateFindsTheFirstMatch_data();
+    void locateFindsTheFirstMatch();
     void unstorableCharacterNamed_data();
     void unstorableCharacterNamed();
     void keptColumnsFollowTheTable();
@@ -305,6 +307,59 @@ void TstData::memTableSortFilterLocate()
     m.setFilter([](const Record& r) { return r.value("QT").toDouble() > 1.5; });
     QCOMPARE(m.recordCount(), 3);
     QVERIFY(!m.locate("QT", 1.0));
+}
+
+void TstData::locateFindsTheFirstMatch_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<bool>("caseInsensitive");
+    QTest::addColumn<bool>("partialKey");
+    QTest::addColumn<QString>("found");   // the code of the row found; empty: none
+    QTest::newRow("code") << QStringList{"CODIGO"} << QVariantList{"000013"} << false << false << "000013";
+    QTest::newRow("name, any case") << QStringList{"NOME"} << QVariantList{"PARAFUSO"} << true << false << "000012";
+    QTest::newRow("name, exact case") << QStringList{"NOME"} << QVariantList{"PARAFUSO"} << false << false << "000015";
+    QTest::newRow("start of a name") << QStringList{"NOME"} << QVariantList{"para"} << false << true << "000013";
+    QTest::newRow("start, any case") << QStringList{"NOME"} << QVariantList{"para"} << true << true << "000012";
+    QTest::newRow("whole number") << QStringList{"N"} << QVariantList{7} << false << false << "000012";
+    QTest::newRow("number given as text") << QStringList{"N"} << QVariantList{"3"} << false << false << "000014";
+    QTest::newRow("null number") << QStringList{"N"} << QVariantList{QVariant()} << false << false << "000013";
+    QTest::newRow("figure") << QStringList{"QT"} << QVariantList{0.0} << false << false << "000014";
+    QTest::newRow("figure as whole number") << QStringList{"QT"} << QVariantList{2} << false << false << "000013";
+    QTest::newRow("two fields") << QStringList{"CODIGO", "N"} << QVariantList{"000014", 3} << false << false << "000014";
+    QTest::newRow("two fields, no row") << QStringList{"CODIGO", "N"} << QVariantList{"000012", 3} << false << false << "";
+}
+
+void TstData::locateFindsTheFirstMatch()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QVariantList, values);
+    QFETCH(bool, caseInsensitive);
+    QFETCH(bool, partialKey);
+    QFETCH(QString, found);
+    MemTable m;
+    m.addField("CODIGO", FieldType::String, 14);
+    m.addField("NOME", FieldType::String, 40);
+    m.addField("QT", FieldType::Float);
+    m.addField("N", FieldType::Integer);
+    m.open();
+    const QList<QVariantList> rows = {{"000012", "Parafuso", 1.5, 7}, {"000013", "parafuso longo", 2.0, QVariant()},
+                                      {"000014", QVariant(), 0.0, 3}, {"000015", "PARAFUSO", 1.0, 7}};
+    for (const QVariantList& r : rows) {
+        m.append();
+        for (int i = 0; i < r.size(); ++i)
+            if (!r[i].isNull())
+                m.field(i).setValue(r[i]);
+        m.post();
+    }
+    m.last();
+    LocateOptions o;
+    o.caseInsensitive = caseInsensitive;
+    o.partialKey = partialKey;
+    const bool ok = m.locate(fields, values, o);
+    QCOMPARE(ok, !found.isEmpty());
+    if (ok)
+        QCOMPARE(m.fieldByName("CODIGO").asString(), found);
 }
 
 void TstData::reportWalksTheDataSet()

@@ -350,19 +350,41 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, Loca
             throw DbError(QStringLiteral("Field '%1' not found").arg(f));
         cols.append(c);
     }
+    // What each field is compared with, made once for the whole walk.
+    struct Key {
+        int col;
+        bool text;       // compared as texts
+        QString s;       // text: the value's text
+        QVariant v;      // else: the value in the field's type
+        bool null;
+    };
+    QVector<Key> keys;
+    for (int k = 0; k < cols.size(); ++k) {
+        const QVariant want = values.value(k);
+        const bool text = m_fields[cols[k]].type == FieldType::String || want.typeId() == QMetaType::QString;
+        keys.append(Key{cols[k], text, text ? want.toString() : QString(),
+                        text ? QVariant() : values::coerce(m_fields[cols[k]], want), want.isNull()});
+    }
+    const Qt::CaseSensitivity cs = o.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int p = 0; p < m_view.size(); ++p) {
         const QVector<QVariant>& v = m_rows[m_view[p]].values;
         bool match = true;
-        for (int k = 0; k < cols.size() && match; ++k) {
-            const QVariant& have = v[cols[k]];
-            const QVariant& want = values.value(k);
-            if (m_fields[cols[k]].type == FieldType::String || want.typeId() == QMetaType::QString) {
-                const QString a = have.toString(), b = want.toString();
-                const Qt::CaseSensitivity cs = o.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-                match = o.partialKey ? a.startsWith(b, cs) : a.compare(b, cs) == 0;
+        for (const Key& key : keys) {
+            const QVariant& have = v[key.col];
+            if (key.text) {
+                // A text held by the row is read in place.
+                QString converted;
+                const QString* a = static_cast<const QString*>(have.constData());
+                if (have.typeId() != QMetaType::QString) {
+                    converted = have.toString();
+                    a = &converted;
+                }
+                match = o.partialKey ? a->startsWith(key.s, cs) : a->compare(key.s, cs) == 0;
             } else {
-                match = values::compare(values::coerce(m_fields[cols[k]], want), have) == 0 && !(have.isNull() != want.isNull());
+                match = values::compare(key.v, have) == 0 && !(have.isNull() != key.null);
             }
+            if (!match)
+                break;
         }
         if (match) {
             moveTo(p);
