@@ -379,7 +379,9 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, Loca
                     converted = have.toString();
                     a = &converted;
                 }
-                match = o.partialKey ? a->startsWith(key.s, cs) : a->compare(key.s, cs) == 0;
+                match = o.partialKey                 ? a->startsWith(key.s, cs)
+                        : cs == Qt::CaseSensitive    ? *a == key.s
+                                                     : a->compare(key.s, cs) == 0;
             } else {
                 match = values::compare(key.v, have) == 0 && !(have.isNull() != key.null);
             }
