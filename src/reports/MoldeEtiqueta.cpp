@@ -102,6 +102,14 @@ QString campoPreco(int coluna)
     return nomeDaColuna(kPrecos, coluna);
 }
 
+QVector<CamposEtiqueta> camposDasColunas(const pf::DataSet& t, int colunas)
+{
+    QVector<CamposEtiqueta> campos;
+    for (int c = 1; c <= colunas; ++c)
+        campos.append(CamposEtiqueta{t.indexOf(campoCodigo(c)), t.indexOf(campoNome(c)), t.indexOf(campoPreco(c))});
+    return campos;
+}
+
 void criaTable1(TTabelaTrabalho& t)
 {
     t.clearFields();
@@ -171,20 +179,15 @@ QVector<QVector<QVariant>> linhasDeEtiquetas(const TTabelaTrabalho& t, const QVe
                                              int porLinha, int colunas, bool preco)
 {
     QVector<QVector<QVariant>> linhas;
-    // The columns of each label column, found once.
-    QVector<int> codigo(colunas + 1), nome(colunas + 1), precoDe(colunas + 1);
-    for (int c = 1; c <= colunas; ++c) {
-        codigo[c] = t.indexOf(campoCodigo(c));
-        nome[c] = t.indexOf(campoNome(c));
-        precoDe[c] = t.indexOf(campoPreco(c));
-    }
-    auto preenche = [&, preco](QVector<QVariant>& linha, int c, const Produto& p) {
-        linha[codigo[c]] = p.codigo;
-        linha[nome[c]] = p.nome.left(25);
+    const QVector<CamposEtiqueta> campos = camposDasColunas(t, colunas);   // found once
+    auto preenche = [&campos, preco](QVector<QVariant>& linha, int c, const Produto& p) {
+        const CamposEtiqueta& k = campos[c - 1];
+        linha[k.codigo] = p.codigo;
+        linha[k.nome] = p.nome.left(25);
         if (preco) {
             const QString texto = textoPreco(p.valor);
             if (!texto.isEmpty())
-                linha[precoDe[c]] = texto;
+                linha[k.preco] = texto;
         }
     };
     if (copias <= 0) {
@@ -226,10 +229,7 @@ bool Celulas::acha()
 
 bool Celulas::first()
 {
-    m_campos.clear();
-    for (int c = 1; c <= m_colunas; ++c)
-        m_campos.append(Campos{m_tabela.indexOf(campoCodigo(c)), m_tabela.indexOf(campoNome(c)),
-                               m_tabela.indexOf(campoPreco(c))});
+    m_campos = camposDasColunas(m_tabela, m_colunas);
     m_tabela.first();
     m_coluna = 1;
     return acha();
@@ -252,7 +252,7 @@ QVariant Celulas::value(const QString& field) const
 {
     if (m_tabela.eof() || m_coluna < 1 || m_coluna > m_campos.size())
         return QVariant();
-    const Campos& c = m_campos[m_coluna - 1];
+    const CamposEtiqueta& c = m_campos[m_coluna - 1];
     const int i = field.compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0 ? c.codigo
                   : field.compare(QLatin1String("NOME"), Qt::CaseInsensitive) == 0 ? c.nome
                   : field.compare(QLatin1String("PRECO"), Qt::CaseInsensitive) == 0 ? c.preco

@@ -66,6 +66,12 @@ void criaTable1(TTabelaTrabalho& t);
 QString campoCodigo(int coluna);
 QString campoNome(int coluna);
 QString campoPreco(int coluna);
+// The table's columns of code, name and price of each label column from 1 to colunas
+// (index 0 is label column 1; -1: no such field).
+struct CamposEtiqueta {
+    int codigo = -1, nome = -1, preco = -1;
+};
+QVector<CamposEtiqueta> camposDasColunas(const pf::DataSet& t, int colunas);
 
 // The code range fields Edit1 and Edit2 between "Codigo" and "a" (pickers beside them when
 // given), in a row.
@@ -109,15 +115,10 @@ public:
 
 private:
     bool acha();   // from the current position to the next label with something in it
-    // The work table's columns of code, name and price of each label column (-1: none),
-    // found when a walk starts.
-    struct Campos {
-        int codigo = -1, nome = -1, preco = -1;
-    };
     pf::DataSet& m_tabela;
     int m_colunas;
     int m_coluna = 1;
-    QVector<Campos> m_campos;
+    QVector<CamposEtiqueta> m_campos;   // found when a walk starts
 };
 
 // A Code 39 sample as a picture: bars heightPx high, narrow bars modulePx wide.

@@ -3,7 +3,6 @@
 #include "platform/data/Connection.h"
 #include "platform/system/Formats.h"
 
-#include <QLocale>
 #include <climits>
 #include <cmath>
 
@@ -15,7 +14,6 @@ double roundHalfEven(double v)
 {
     return std::nearbyint(v);   // default rounding mode: to nearest, halves to even
 }
-
 
 QString floatText(double v)
 {

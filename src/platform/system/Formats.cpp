@@ -14,24 +14,27 @@ namespace pf {
 namespace {
 
 QMutex formatsMutex;
-QLocale currentLocale(QLocale::Portuguese, QLocale::Brazil);
-// The locale's separators, kept as texts: every figure writes them.
-QString currentDecimalPoint = currentLocale.decimalPoint();
-QString currentGroupSeparator = currentLocale.groupSeparator();
-
-// Whether the locale writes figures in ASCII digits with a plain minus sign.
-bool currentAsciiFigures = true;
-
+// What every figure asks of the locale, kept as texts.
 struct Separators {
     QString decimal, group;
-    bool asciiFigures = true;
+    bool asciiFigures = true;   // ASCII digits and a plain minus sign
 };
+
+Separators separatorsOf(const QLocale& loc)
+{
+    return {loc.decimalPoint(), loc.groupSeparator(),
+            loc.zeroDigit() == QLatin1String("0") && loc.negativeSign() == QLatin1String("-")};
+}
+
+QLocale currentLocale(QLocale::Portuguese, QLocale::Brazil);
+Separators currentSeparators = separatorsOf(currentLocale);
 
 Separators separators()
 {
     QMutexLocker lock(&formatsMutex);
-    return {currentDecimalPoint, currentGroupSeparator, currentAsciiFigures};
+    return currentSeparators;
 }
+
 QChar currentDateSeparator = QLatin1Char('/');
 
 [[noreturn]] void conversionError(const char* pattern, const QString& text)
@@ -166,9 +169,7 @@ void setLocale(const QLocale& loc)
 {
     QMutexLocker lock(&formatsMutex);
     currentLocale = loc;
-    currentDecimalPoint = loc.decimalPoint();
-    currentGroupSeparator = loc.groupSeparator();
-    currentAsciiFigures = loc.zeroDigit() == QLatin1String("0") && loc.negativeSign() == QLatin1String("-");
+    currentSeparators = separatorsOf(loc);
 }
 
 QChar dateSeparator()
