@@ -79,12 +79,11 @@ QString TFormExpExcel::linhaCabecalho(const pf::DataSet& tabela)
 // the general format, null as nothing); the first one behind "Cod:".
 QString TFormExpExcel::linhaRegistro(pf::DataSet& tabela)
 {
-    QStringList campos;
+    QString linha;
+    linha.reserve(128);
     for (int i = 0; i < tabela.fieldCount(); ++i)
-        campos << tabela.field(i).asString();
-    if (!campos.isEmpty())
-        campos.first().prepend(QStringLiteral("Cod:"));
-    return pf::csvLine(campos);
+        pf::appendCsvField(linha, i == 0 ? QStringLiteral("Cod:") + tabela.field(i).asString() : tabela.field(i).asString());
+    return linha;
 }
 
 void TFormExpExcel::Exporta(pf::Query& tabela, const QString& prefixo)

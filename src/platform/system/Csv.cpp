@@ -71,11 +71,15 @@ QString csvLine(const QStringList& fields)
         size += f.size() + 1;
     QString line;
     line.reserve(size + 8);
-    for (const QString& f : fields) {
-        appendField(line, f);
-        line += QLatin1Char(';');
-    }
+    for (const QString& f : fields)
+        appendCsvField(line, f);
     return line;
+}
+
+void appendCsvField(QString& line, const QString& value)
+{
+    appendField(line, value);
+    line += QLatin1Char(';');
 }
 
 QByteArray toWindows1252(const QString& text)

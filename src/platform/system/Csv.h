@@ -10,6 +10,8 @@ namespace pf {
 QString csvField(const QString& value);
 // The fields, each followed by ";".
 QString csvLine(const QStringList& fields);
+// Appends one field of such a line and its ";" to line.
+void appendCsvField(QString& line, const QString& value);
 
 // The text in Windows-1252 (the ANSI code page of the spreadsheets that open these files);
 // a character the code page lacks becomes "?".

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace pf {
 
@@ -59,9 +60,10 @@ int hexValue(QChar c)
 }
 
 // A finite value as decimal digits: |value| = 0.d1d2d3... x 10^exponent.
-// digits has no leading or trailing zeros; empty for zero.
+// digits has no leading or trailing zeros; empty for zero. Fifteen digits stay in the string's
+// own buffer.
 struct Decimal {
-    QString digits;
+    std::string digits;
     int exponent = 0;
     bool negative = false;
 };
@@ -98,9 +100,15 @@ bool fifteenDigits(double a, Decimal& d)
     }
     while (n > 0 && digits[n - 1] == '0')
         --n;
-    d.digits = QString::fromLatin1(digits, n);
+    d.digits.assign(digits, size_t(n));
     d.exponent = exponent;
     return true;
+}
+
+void dropTrailingZeros(std::string& digits)
+{
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
 }
 
 Decimal toDecimal(double value)
@@ -117,44 +125,53 @@ Decimal toDecimal(double value)
     const QString e = a < 1e15 ? QString::number(a, 'e', 14)
                                : QString::number(a, 'e', QLocale::FloatingPointShortest);
     const qsizetype ePos = e.indexOf(QLatin1Char('e'));
-    QString mantissa = e.left(ePos);
-    mantissa.remove(QLatin1Char('.'));
+    for (const QChar c : QStringView(e).left(ePos))
+        if (c != QLatin1Char('.'))
+            d.digits.push_back(char(c.unicode()));
     d.exponent = e.mid(ePos + 1).toInt() + 1;
-    while (mantissa.endsWith(QLatin1Char('0')))
-        mantissa.chop(1);
-    d.digits = mantissa;
+    dropTrailingZeros(d.digits);
     return d;
 }
 
 // Rounds to the given number of decimals, halves away from zero.
 void roundDecimal(Decimal& d, int decimals)
 {
-    if (d.digits.isEmpty())
+    if (d.digits.empty())
         return;
     const int keep = d.exponent + decimals;
-    if (keep >= d.digits.size())
+    if (keep >= int(d.digits.size()))
         return;
     if (keep < 0) {
         d.digits.clear();
         return;
     }
-    const bool up = d.digits.at(keep) >= QLatin1Char('5');
-    d.digits.truncate(keep);
+    const bool up = d.digits[size_t(keep)] >= '5';
+    d.digits.resize(size_t(keep));
     if (up) {
         int i = keep - 1;
-        while (i >= 0 && d.digits.at(i) == QLatin1Char('9')) {
-            d.digits[i] = QLatin1Char('0');
+        while (i >= 0 && d.digits[size_t(i)] == '9') {
+            d.digits[size_t(i)] = '0';
             --i;
         }
         if (i >= 0) {
-            d.digits[i] = QChar(d.digits.at(i).unicode() + 1);
+            ++d.digits[size_t(i)];
         } else {
-            d.digits.prepend(QLatin1Char('1'));
+            d.digits.insert(d.digits.begin(), '1');
             ++d.exponent;
         }
     }
-    while (d.digits.endsWith(QLatin1Char('0')))
-        d.digits.chop(1);
+    dropTrailingZeros(d.digits);
+}
+
+void appendDigits(QString& out, const char* p, qsizetype n)
+{
+    out += QLatin1StringView(p, n);
+}
+
+void appendZeros(QString& out, qsizetype n)
+{
+    if (n > 0)
+        out.resize(out.size() + n, QLatin1Char('0'));
 }
 
 } // namespace
@@ -412,25 +429,39 @@ QString floatToStr(double value)
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    const QString sep = separators().decimal;
     Decimal d = toDecimal(value);
     roundDecimal(d, 15 - d.exponent); // 15 significant digits
-    if (d.digits.isEmpty())
+    if (d.digits.empty())
         return QStringLiteral("0");
-    QString out = d.negative ? QStringLiteral("-") : QString();
+    const QString sep = separators().decimal;
+    const char* p = d.digits.data();
+    const qsizetype n = qsizetype(d.digits.size());
+    QString out;
+    out.reserve(n + qMax(0, qAbs(d.exponent)) + sep.size() + 8);
+    if (d.negative)
+        out += QLatin1Char('-');
     if (d.exponent > 15 || d.exponent < -3) {
-        out += d.digits.at(0);
-        if (d.digits.size() > 1)
-            out += sep + d.digits.mid(1);
-        out += QLatin1Char('E') + QString::number(d.exponent - 1);
+        out += QLatin1Char(p[0]);
+        if (n > 1) {
+            out += sep;
+            appendDigits(out, p + 1, n - 1);
+        }
+        out += QLatin1Char('E');
+        out += QString::number(d.exponent - 1);
         return out;
     }
     if (d.exponent <= 0) {
-        out += QLatin1Char('0') + sep + QString(-d.exponent, QLatin1Char('0')) + d.digits;
-    } else if (d.exponent >= d.digits.size()) {
-        out += d.digits + QString(d.exponent - d.digits.size(), QLatin1Char('0'));
+        out += QLatin1Char('0');
+        out += sep;
+        appendZeros(out, -d.exponent);
+        appendDigits(out, p, n);
+    } else if (d.exponent >= n) {
+        appendDigits(out, p, n);
+        appendZeros(out, d.exponent - n);
     } else {
-        out += d.digits.left(d.exponent) + sep + d.digits.mid(d.exponent);
+        appendDigits(out, p, d.exponent);
+        out += sep;
+        appendDigits(out, p + d.exponent, n - d.exponent);
     }
     return out;
 }
@@ -486,22 +517,24 @@ QString formatMask(const QString& mask, double value)
 
     Decimal d = toDecimal(value);
     roundDecimal(d, maxDecimals);
-    const bool negative = d.negative && !d.digits.isEmpty();
+    const bool negative = d.negative && !d.digits.empty();
 
-    QString intDigits;
-    QString fracDigits;
+    std::string intDigits;
+    std::string fracDigits;
     if (d.exponent > 0) {
-        intDigits = d.digits.left(d.exponent);
-        if (intDigits.size() < d.exponent)
-            intDigits += QString(d.exponent - intDigits.size(), QLatin1Char('0'));
-        fracDigits = d.digits.mid(d.exponent);
-    } else if (!d.digits.isEmpty()) {
-        fracDigits = QString(-d.exponent, QLatin1Char('0')) + d.digits;
+        const size_t e = size_t(d.exponent);
+        intDigits.assign(d.digits, 0, qMin(e, d.digits.size()));
+        intDigits.resize(e, '0');
+        if (e < d.digits.size())
+            fracDigits.assign(d.digits, e, std::string::npos);
+    } else if (!d.digits.empty()) {
+        fracDigits.assign(size_t(-d.exponent), '0');
+        fracDigits += d.digits;
     }
-    if (intDigits.size() < forcedInteger)
-        intDigits.prepend(QString(forcedInteger - intDigits.size(), QLatin1Char('0')));
-    if (fracDigits.size() < forcedDecimals)
-        fracDigits += QString(forcedDecimals - fracDigits.size(), QLatin1Char('0'));
+    if (int(intDigits.size()) < forcedInteger)
+        intDigits.insert(0, size_t(forcedInteger) - intDigits.size(), '0');
+    if (int(fracDigits.size()) < forcedDecimals)
+        fracDigits.resize(size_t(forcedDecimals), '0');
     const int shown = int(intDigits.size());
     const int shownDecimals = int(fracDigits.size());
 
@@ -515,7 +548,7 @@ QString formatMask(const QString& mask, double value)
         out += QLatin1Char('-');
     bool integerWritten = false;
     auto writeDigit = [&](int power) {
-        out += intDigits.at(shown - 1 - power);
+        out += QLatin1Char(intDigits[size_t(shown - 1 - power)]);
         if (thousands && power > 0 && power % 3 == 0)
             out += groupSep;
     };
@@ -543,7 +576,7 @@ QString formatMask(const QString& mask, double value)
             } else {
                 const int k = placeholder - decimalIndex; // 0-based decimal position
                 if (k < shownDecimals)
-                    out += fracDigits.at(k);
+                    out += QLatin1Char(fracDigits[size_t(k)]);
             }
             ++placeholder;
         } else if (c == QLatin1Char('.')) {
