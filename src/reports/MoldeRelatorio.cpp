@@ -75,7 +75,8 @@ namespace molde {
 
 void ordena(const pf::DataSet& ds, QVector<QVector<QVariant>>& linhas, const QStringList& campos)
 {
-    // Stable, nulls first, as the dataset's own sort; the columns are found once.
+    // Stable, nulls first, as the dataset's own sort; the columns are found once and each value
+    // looked at once.
     QVector<int> colunas;
     for (const QString& f : campos)
         if (const int c = ds.indexOf(f.trimmed()); c >= 0)
@@ -83,19 +84,22 @@ void ordena(const pf::DataSet& ds, QVector<QVector<QVariant>>& linhas, const QSt
     if (colunas.isEmpty())
         return;
     static const QVariant nulo;
-    const auto menor = [&colunas](const QVector<QVariant>& a, const QVector<QVariant>& b) {
-        for (const int c : colunas) {
-            const QVariant& x = c < a.size() ? a[c] : nulo;
-            const QVariant& y = c < b.size() ? b[c] : nulo;
-            if (const int r = pf::values::compare(x, y); r != 0)
-                return r < 0;
-        }
-        return false;
-    };
-    // Rows that the database already gave in this order are left as they are (one pass).
-    if (std::is_sorted(linhas.cbegin(), linhas.cend(), menor))
+    QVector<pf::values::SortKey> chaves;
+    chaves.reserve(linhas.size() * colunas.size());
+    for (const QVector<QVariant>& l : linhas)
+        for (const int c : colunas)
+            chaves.append(pf::values::sortKey(c < l.size() ? l[c] : nulo));
+    const QVector<int> ordem = pf::values::sortedOrder(chaves, int(colunas.size()));
+    bool mudou = false;
+    for (int i = 0; i < ordem.size() && !mudou; ++i)
+        mudou = ordem[i] != i;
+    if (!mudou)
         return;
-    std::stable_sort(linhas.begin(), linhas.end(), menor);
+    QVector<QVector<QVariant>> ordenadas;
+    ordenadas.reserve(linhas.size());
+    for (const int i : ordem)
+        ordenadas.append(std::move(linhas[i]));
+    linhas = std::move(ordenadas);
 }
 
 } // namespace molde

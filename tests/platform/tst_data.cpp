@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <numeric>
+
 using namespace pf;
 
 class TstData : public QObject {
@@ -25,6 +27,8 @@ private slots:
     void integerColumnsRoundHalfToEven();
     void cachedUpdatesApplyInOneGo();
     void memTableSortFilterLocate();
+    void sortKeysOrderAsCompare_data();
+    void sortKeysOrderAsCompare();
     void reportWalksTheDataSet();
     void locateFindsTheFirstMatch_data();
     void locateFindsTheFirstMatch();
@@ -307,6 +311,56 @@ void TstData::memTableSortFilterLocate()
     m.setFilter([](const Record& r) { return r.value("QT").toDouble() > 1.5; });
     QCOMPARE(m.recordCount(), 3);
     QVERIFY(!m.locate("QT", 1.0));
+}
+
+// The keys' sort against a stable sort with the values' own comparison, two columns of rows.
+void TstData::sortKeysOrderAsCompare_data()
+{
+    QTest::addColumn<QVariantList>("first");
+    QTest::addColumn<bool>("descending");
+    const QVariant n;
+    const QVariantList textos{"b", n, "B", "a", "", "á", n, "b", "10", "9"};
+    const QVariantList numeros{3, 2.5, qlonglong(-1), n, 2.5f, 0, 3.0, qlonglong(3), n, -0.5};
+    const QVariantList misturados{"10", 9, n, 2.5, "abc", qlonglong(10), "9", QDate(2026, 1, 2), 0, "0"};
+    const QVariantList datas{QDate(2026, 1, 2), n, QDate(2025, 12, 31), QDate(2026, 1, 2),
+                             QDateTime(QDate(2026, 1, 1), QTime(10, 0)), n, QDate(2000, 2, 29), QDate(2026, 1, 1),
+                             QDate(2026, 1, 2), QDate(1999, 1, 1)};
+    const QVariantList iguais{"x", "x", "x", "x", "x", "x", "x", "x", "x", "x"};
+    for (const bool desc : {false, true}) {
+        const char* s = desc ? ", descending" : "";
+        QTest::newRow(qPrintable(QStringLiteral("texts and nulls%1").arg(s))) << textos << desc;
+        QTest::newRow(qPrintable(QStringLiteral("numbers of four types%1").arg(s))) << numeros << desc;
+        QTest::newRow(qPrintable(QStringLiteral("numbers, texts and a date%1").arg(s))) << misturados << desc;
+        QTest::newRow(qPrintable(QStringLiteral("dates and a timestamp%1").arg(s))) << datas << desc;
+        QTest::newRow(qPrintable(QStringLiteral("all equal%1").arg(s))) << iguais << desc;
+    }
+}
+
+void TstData::sortKeysOrderAsCompare()
+{
+    QFETCH(QVariantList, first);
+    QFETCH(bool, descending);
+    // The second column breaks some ties and leaves others, so stability shows.
+    QVector<QVector<QVariant>> rows;
+    for (int i = 0; i < first.size(); ++i)
+        rows.append({first[i], QVariant(i % 3 == 0 ? QVariant() : QVariant(i % 2))});
+    QVector<values::SortKey> keys;
+    for (const auto& r : std::as_const(rows))
+        for (const QVariant& v : r)
+            keys.append(values::sortKey(v));
+    QVector<int> expected(rows.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        for (int c = 0; c < 2; ++c)
+            if (const int r = values::compare(rows[a][c], rows[b][c]); r != 0)
+                return descending ? r > 0 : r < 0;
+        return false;
+    });
+    QCOMPARE(values::sortedOrder(keys, 2, descending), expected);
+    // Each pair of keys compares as its values do.
+    for (int a = 0; a < first.size(); ++a)
+        for (int b = 0; b < first.size(); ++b)
+            QCOMPARE(values::compare(keys[2 * a], keys[2 * b]), values::compare(first[a], first[b]));
 }
 
 void TstData::locateFindsTheFirstMatch_data()

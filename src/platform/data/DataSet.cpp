@@ -90,11 +90,18 @@ void DataSet::rebuildView(int keepRow)
     for (int i = 0; i < m_rows.size(); ++i)
         if (rowPasses(m_rows[i]))
             m_view.append(i);
-    if (const QVector<int> cols = sortColumns(); !cols.isEmpty()) {
-        const auto before = [this, &cols](int a, int b) { return rowBefore(cols, a, b); };
-        // Rows fetched in the sort order already (an ordered select) are left as they are.
-        if (!std::is_sorted(m_view.cbegin(), m_view.cend(), before))
-            std::stable_sort(m_view.begin(), m_view.end(), before);
+    if (const QVector<int> cols = sortColumns(); !cols.isEmpty() && m_view.size() > 1) {
+        // Each value looked at once; rows fetched in the sort order already stay as they are.
+        QVector<values::SortKey> keys;
+        keys.reserve(m_view.size() * cols.size());
+        for (const int r : std::as_const(m_view))
+            for (const int c : cols)
+                keys.append(values::sortKey(std::as_const(m_rows)[r].values.at(c)));
+        const QVector<int> order = values::sortedOrder(keys, int(cols.size()), m_sortDescending);
+        QVector<int> view(m_view.size());
+        for (int i = 0; i < order.size(); ++i)
+            view[i] = m_view[order[i]];
+        m_view = std::move(view);
     }
     if (keepRow >= 0) {
         const int p = m_view.indexOf(keepRow);

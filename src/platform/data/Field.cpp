@@ -3,6 +3,7 @@
 #include "platform/data/Connection.h"
 #include "platform/system/Formats.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -148,6 +149,66 @@ int compare(const QVariant& a, const QVariant& b)
 bool same(const QVariant& a, const QVariant& b)
 {
     return compare(a, b) == 0 && isNull(a) == isNull(b);
+}
+
+SortKey sortKey(const QVariant& v)
+{
+    SortKey k;
+    k.value = &v;
+    if (isNull(v))
+        return k;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        k.kind = SortKey::Number;
+        k.number = v.toDouble();
+        break;
+    case QMetaType::QString:
+        k.kind = SortKey::Text;
+        break;
+    default:
+        k.kind = SortKey::Other;
+        break;
+    }
+    return k;
+}
+
+int compare(const SortKey& a, const SortKey& b)
+{
+    if (a.kind == SortKey::Null || b.kind == SortKey::Null)
+        return a.kind == b.kind ? 0 : (a.kind == SortKey::Null ? -1 : 1);
+    if (a.kind == b.kind) {
+        if (a.kind == SortKey::Number)
+            return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+        if (a.kind == SortKey::Text)
+            return QString::compare(*static_cast<const QString*>(a.value->constData()),
+                                    *static_cast<const QString*>(b.value->constData()));
+    }
+    return compare(*a.value, *b.value);
+}
+
+QVector<int> sortedOrder(const QVector<SortKey>& keys, int columns, bool descending)
+{
+    const int rows = columns > 0 ? int(keys.size() / columns) : 0;
+    QVector<int> order(rows);
+    for (int i = 0; i < rows; ++i)
+        order[i] = i;
+    if (columns <= 0)
+        return order;
+    const auto before = [&keys, columns, descending](int a, int b) {
+        const SortKey* x = keys.constData() + qsizetype(a) * columns;
+        const SortKey* y = keys.constData() + qsizetype(b) * columns;
+        for (int c = 0; c < columns; ++c)
+            if (const int r = compare(x[c], y[c]); r != 0)
+                return descending ? r > 0 : r < 0;
+        return false;
+    };
+    // Rows that came in this order already are left as they are (one pass).
+    if (!std::is_sorted(order.cbegin(), order.cend(), before))
+        std::stable_sort(order.begin(), order.end(), before);
+    return order;
 }
 
 } // namespace values

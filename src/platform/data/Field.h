@@ -71,6 +71,21 @@ QVariant forDriver(const FieldDef& d, const QVariant& v);
 int compare(const QVariant& a, const QVariant& b);
 // Same value, nulls included.
 bool same(const QVariant& a, const QVariant& b);
+
+// A value looked at once for the many comparisons of a sort; ordered as compare() orders the
+// values. It points at the value, which must outlive it.
+struct SortKey {
+    enum Kind : unsigned char { Null, Number, Text, Other };
+    Kind kind = Null;
+    double number = 0;
+    const QVariant* value = nullptr;
+};
+SortKey sortKey(const QVariant& v);
+int compare(const SortKey& a, const SortKey& b);
+
+// The order in which rows are sorted by their keys (rows x columns, row after row), stable;
+// ascending, or descending where descending is set.
+QVector<int> sortedOrder(const QVector<SortKey>& keys, int columns, bool descending = false);
 } // namespace values
 
 } // namespace pf
