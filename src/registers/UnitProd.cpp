@@ -377,10 +377,11 @@ void TFormProd::carregaGrupos()
     pf::dialogs::guarded([this] {
         TabTipos.close();
         TabTipos.open();
+        QStringList itens;
         for (TabTipos.first(); !TabTipos.eof(); TabTipos.next())
-            DBComboBox1->addItem(pf::formatMask(QStringLiteral("000000"),
-                                                TabTipos.fieldByName(kCodigo).asInteger()) +
-                                 QLatin1Char(' ') + TabTipos.fieldByName(QStringLiteral("NOME")).asString());
+            itens.append(pf::formatMask(QStringLiteral("000000"), TabTipos.fieldByName(kCodigo).asInteger()) +
+                         QLatin1Char(' ') + TabTipos.fieldByName(QStringLiteral("NOME")).asString());
+        DBComboBox1->addItems(itens);
     });
     DBComboBox1->setCurrentIndex(-1);
     DBComboBox1->setEditText(QString());

@@ -63,15 +63,20 @@ void preencheCodigos(QComboBox* lista, pf::DataSet& tabela, const QString& masca
     if (tabela.isActive()) {
         const int cCodigo = tabela.indexOf(QStringLiteral("CODIGO"));
         const int cNome = tabela.indexOf(colunaNome);
+        QStringList textos;
+        QVariantList codigos;
+        textos.reserve(tabela.recordCount());
+        codigos.reserve(tabela.recordCount());
         for (int r = 0; r < tabela.recordCount(); ++r) {
             const QVector<QVariant> v = tabela.rowValues(r);
             const QVariant codigo = cCodigo >= 0 ? v.value(cCodigo) : QVariant();
             QString nome = cNome >= 0 ? v.value(cNome).toString() : QString();
             if (largNome > 0)
                 nome = nome.left(largNome);
-            lista->addItem(pf::formatMask(mascara, molde::numero(codigo)) + separador + nome,
-                           codigo.isNull() ? QVariant() : QVariant(codigo.toLongLong()));
+            textos.append(pf::formatMask(mascara, molde::numero(codigo)) + separador + nome);
+            codigos.append(codigo.isNull() ? QVariant() : QVariant(codigo.toLongLong()));
         }
+        pf::forms::appendItems(lista, textos, codigos);
     }
     lista->setCurrentIndex(lista->count() > 0 ? 0 : -1);
 }

@@ -2,10 +2,12 @@
 #include "platform/system/Formats.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QTimer>
 
 namespace pf::forms {
@@ -202,6 +204,25 @@ namespace pf::forms {
 void setLeaveButton(QWidget* window, QWidget* button)
 {
     window->setProperty(kLeaveButton, QVariant::fromValue<QObject*>(button));
+}
+
+void appendItems(QComboBox* combo, const QStringList& texts, const QVariantList& data)
+{
+    auto* model = qobject_cast<QStandardItemModel*>(combo->model());
+    if (!model || model->columnCount() > 1) {
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            combo->addItem(texts[i], data.value(i));
+        return;
+    }
+    QList<QStandardItem*> items;
+    items.reserve(texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        auto* item = new QStandardItem(texts[i]);
+        if (i < data.size() && data[i].isValid())
+            item->setData(data[i], Qt::UserRole);
+        items.append(item);
+    }
+    model->invisibleRootItem()->appendRows(items);
 }
 
 } // namespace pf::forms

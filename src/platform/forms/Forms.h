@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+class QComboBox;
 class QLineEdit;
 
 namespace pf::forms {
@@ -36,5 +37,9 @@ bool dateFieldEmpty(const QLineEdit* e);
 
 // Moves the focus the way a user does and lets the exit hooks run.
 void moveFocus(QWidget* to);
+
+// Appends the items to the list in one insertion: a list of thousands opens at once. data, where
+// given, is each item's data (as addItem's userData).
+void appendItems(QComboBox* combo, const QStringList& texts, const QVariantList& data = {});
 
 } // namespace pf::forms
