@@ -115,10 +115,24 @@ QVariant TFonteDados::value(const QString& field) const
     pf::DataSet& ds = dataSet();
     if (ds.eof())
         return QVariant();
-    auto it = m_colunas.constFind(field);
-    if (it == m_colunas.constEnd())
-        it = m_colunas.insert(field, ds.indexOf(field));
-    return *it >= 0 ? ds.field(*it).value() : QVariant();
+    int coluna = -2;
+    for (const auto& c : std::as_const(m_colunas))
+        if (c.first.constData() == field.constData() && c.first.size() == field.size()) {
+            coluna = c.second;
+            break;
+        }
+    if (coluna == -2) {
+        for (const auto& c : std::as_const(m_colunas))
+            if (c.first == field) {
+                coluna = c.second;
+                break;
+            }
+        if (coluna == -2) {
+            coluna = ds.indexOf(field);
+            m_colunas.append({field, coluna});
+        }
+    }
+    return coluna >= 0 ? ds.field(coluna).value() : QVariant();
 }
 
 namespace molde {

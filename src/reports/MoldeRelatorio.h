@@ -89,7 +89,9 @@ public:
     QVariant value(const QString& field) const override;
 
 private:
-    mutable QHash<QString, int> m_colunas;
+    // The names asked for and their columns. A name is mostly the very text asked before (an
+    // item's field), found by its address first; the copies kept hold those addresses.
+    mutable QVector<QPair<QString, int>> m_colunas;
 };
 
 namespace molde {
