@@ -48,38 +48,34 @@ bool isNull(const QVariant& v)
     return !v.isValid() || v.isNull();
 }
 
+bool fits(const FieldDef& d, const QVariant& v)
+{
+    const int t = v.typeId();
+    switch (d.type) {
+    case FieldType::String:
+        return t == QMetaType::QString
+               && (d.size <= 0 || static_cast<const QString*>(v.constData())->size() <= d.size);
+    case FieldType::Integer:
+        return t == QMetaType::LongLong;
+    case FieldType::Float:
+        return t == QMetaType::Double;
+    case FieldType::Date:
+        return t == QMetaType::QDate;
+    case FieldType::DateTime:
+        return t == QMetaType::QDateTime;
+    case FieldType::Blob:
+        return t == QMetaType::QByteArray;
+    }
+    return false;
+}
+
 QVariant coerce(const FieldDef& d, const QVariant& v)
 {
     if (isNull(v))
         return QVariant();
     // A value of the field's own type comes back as it is (the common case of a fetch).
-    const int t = v.typeId();
-    switch (d.type) {
-    case FieldType::String:
-        if (t == QMetaType::QString && (d.size <= 0 || v.toString().size() <= d.size))
-            return v;
-        break;
-    case FieldType::Integer:
-        if (t == QMetaType::LongLong)
-            return v;
-        break;
-    case FieldType::Float:
-        if (t == QMetaType::Double)
-            return v;
-        break;
-    case FieldType::Date:
-        if (t == QMetaType::QDate)
-            return v;
-        break;
-    case FieldType::DateTime:
-        if (t == QMetaType::QDateTime)
-            return v;
-        break;
-    case FieldType::Blob:
-        if (t == QMetaType::QByteArray)
-            return v;
-        break;
-    }
+    if (fits(d, v))
+        return v;
     switch (d.type) {
     case FieldType::String: {
         QString s = v.toString();

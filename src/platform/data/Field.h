@@ -65,6 +65,8 @@ bool isNull(const QVariant& v);
 // A typed value for a field from whatever the driver or a caller gave: text cut to the width,
 // integers rounded half to even.
 QVariant coerce(const FieldDef& d, const QVariant& v);
+// Whether a value that is not null is of the field's own type and within its width already.
+bool fits(const FieldDef& d, const QVariant& v);
 // A value ready for the driver: typed nulls, integers that fit 32 bits as int.
 QVariant forDriver(const FieldDef& d, const QVariant& v);
 // Order of two values of one field; nulls first.

@@ -121,12 +121,15 @@ QVector<QVector<QVariant>> Query::fetch()
     int lida = 0;
     auto proxima = [&] { return leitor ? lida < lidas.size() : q.next(); };
     for (bool temLinha = leitor ? proxima() : primeira; temLinha; temLinha = proxima()) {
-        QVector<QVariant> r(n);
-        QVector<QVariant> vinda = leitor ? std::move(lidas[lida++]) : QVector<QVariant>();
+        // The reader's row is typed in place; the driver's is read into one.
+        QVector<QVariant> r = leitor ? std::move(lidas[lida++]) : QVector<QVariant>(n);
+        r.resize(n);
         for (int i = 0; i < n; ++i) {
-            QVariant v = leitor ? (i < vinda.size() ? std::move(vinda[i]) : QVariant()) : q.value(i);
+            QVariant& v = r[i];
+            if (!leitor)
+                v = q.value(i);
             if (v.isNull()) {
-                r[i] = QVariant();
+                v = QVariant();
                 continue;
             }
             if (trimRight[i] && v.typeId() == QMetaType::QString) {
@@ -137,7 +140,8 @@ QVector<QVector<QVariant>> Query::fetch()
                 s.truncate(e);
                 v = s;
             }
-            r[i] = values::coerce(m_fields[i], v);
+            if (!values::fits(m_fields[i], v))
+                v = values::coerce(m_fields[i], v);
         }
         rows.append(std::move(r));
     }
