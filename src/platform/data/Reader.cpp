@@ -322,9 +322,8 @@ QByteArray blob(ISC_QUAD* id, isc_db_handle* db, isc_tr_handle* tr)
 
 QVariant take(const XSQLVAR& v, isc_db_handle* db, isc_tr_handle* tr)
 {
-    const QMetaType::Type t = typeOf(v);
     if (*v.sqlind)
-        return QVariant(QMetaType(t));
+        return QVariant(QMetaType(typeOf(v)));
     char* d = v.sqldata;
     const bool scaled = v.sqlscale < 0;
     switch (v.sqltype & ~1) {
