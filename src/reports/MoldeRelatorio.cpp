@@ -83,13 +83,11 @@ void ordena(const pf::DataSet& ds, QVector<QVector<QVariant>>& linhas, const QSt
             colunas.append(c);
     if (colunas.isEmpty())
         return;
-    static const QVariant nulo;
-    QVector<pf::values::SortKey> chaves;
-    chaves.reserve(linhas.size() * colunas.size());
-    for (const QVector<QVariant>& l : linhas)
-        for (const int c : colunas)
-            chaves.append(pf::values::sortKey(c < l.size() ? l[c] : nulo));
-    const QVector<int> ordem = pf::values::sortedOrder(chaves, int(colunas.size()));
+    QVector<const QVector<QVariant>*> ponteiros;
+    ponteiros.reserve(linhas.size());
+    for (const QVector<QVariant>& l : std::as_const(linhas))
+        ponteiros.append(&l);
+    const QVector<int> ordem = pf::values::sortedOrder(ponteiros, colunas);
     bool mudou = false;
     for (int i = 0; i < ordem.size() && !mudou; ++i)
         mudou = ordem[i] != i;
@@ -115,24 +113,12 @@ QVariant TFonteDados::value(const QString& field) const
     pf::DataSet& ds = dataSet();
     if (ds.eof())
         return QVariant();
-    int coluna = -2;
     for (const auto& c : std::as_const(m_colunas))
-        if (c.first.constData() == field.constData() && c.first.size() == field.size()) {
-            coluna = c.second;
-            break;
-        }
-    if (coluna == -2) {
-        for (const auto& c : std::as_const(m_colunas))
-            if (c.first == field) {
-                coluna = c.second;
-                break;
-            }
-        if (coluna == -2) {
-            coluna = ds.indexOf(field);
-            m_colunas.append({field, coluna});
-        }
-    }
-    return coluna >= 0 ? ds.field(coluna).value() : QVariant();
+        if ((c.first.constData() == field.constData() && c.first.size() == field.size()) || c.first == field)
+            return ds.valueAt(c.second);
+    const int coluna = ds.indexOf(field);
+    m_colunas.append({field, coluna});
+    return ds.valueAt(coluna);
 }
 
 namespace molde {

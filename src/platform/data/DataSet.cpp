@@ -92,12 +92,11 @@ void DataSet::rebuildView(int keepRow)
             m_view.append(i);
     if (const QVector<int> cols = sortColumns(); !cols.isEmpty() && m_view.size() > 1) {
         // Each value looked at once; rows fetched in the sort order already stay as they are.
-        QVector<values::SortKey> keys;
-        keys.reserve(m_view.size() * cols.size());
+        QVector<const QVector<QVariant>*> rows;
+        rows.reserve(m_view.size());
         for (const int r : std::as_const(m_view))
-            for (const int c : cols)
-                keys.append(values::sortKey(std::as_const(m_rows)[r].values.at(c)));
-        const QVector<int> order = values::sortedOrder(keys, int(cols.size()), m_sortDescending);
+            rows.append(&std::as_const(m_rows)[r].values);
+        const QVector<int> order = values::sortedOrder(rows, cols, m_sortDescending);
         QVector<int> view(m_view.size());
         for (int i = 0; i < order.size(); ++i)
             view[i] = m_view[order[i]];

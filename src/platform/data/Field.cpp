@@ -207,6 +207,17 @@ QVector<int> sortedOrder(const QVector<SortKey>& keys, int columns, bool descend
     return order;
 }
 
+QVector<int> sortedOrder(const QVector<const QVector<QVariant>*>& rows, const QVector<int>& columns, bool descending)
+{
+    static const QVariant null;
+    QVector<SortKey> keys;
+    keys.reserve(rows.size() * columns.size());
+    for (const QVector<QVariant>* r : rows)
+        for (const int c : columns)
+            keys.append(sortKey(c >= 0 && c < r->size() ? r->at(c) : null));
+    return sortedOrder(keys, int(columns.size()), descending);
+}
+
 } // namespace values
 
 // ---------------------------------------------------------------- Field

@@ -88,6 +88,9 @@ int compare(const SortKey& a, const SortKey& b);
 // The order in which rows are sorted by their keys (rows x columns, row after row), stable;
 // ascending, or descending where descending is set.
 QVector<int> sortedOrder(const QVector<SortKey>& keys, int columns, bool descending = false);
+// The same order for rows by the given columns (a column a row lacks counts as null).
+QVector<int> sortedOrder(const QVector<const QVector<QVariant>*>& rows, const QVector<int>& columns,
+                         bool descending = false);
 } // namespace values
 
 } // namespace pf

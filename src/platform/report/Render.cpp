@@ -48,9 +48,7 @@ const QImage& measureDevice()
     }();
     return img;
 }
-} // namespace
 
-namespace {
 // The first and last character whose advance a measure keeps (printable Latin-1).
 constexpr char16_t kFirstKept = 0x20, kLastKept = 0xFF;
 

@@ -437,7 +437,7 @@ QString floatToStr(double value)
     const char* p = d.digits.data();
     const qsizetype n = qsizetype(d.digits.size());
     QString out;
-    out.reserve(n + qMax(0, qAbs(d.exponent)) + sep.size() + 8);
+    out.reserve(n + qAbs(d.exponent) + sep.size() + 8);
     if (d.negative)
         out += QLatin1Char('-');
     if (d.exponent > 15 || d.exponent < -3) {
