@@ -1,4 +1,5 @@
 #include "app/UnitPrincipal.h"
+#include "platform/forms/Kit.h"
 #include "platform/system/EndSignals.h"
 #include "core/Estado.h"
 #include "stock/SchemaPass.h"
@@ -388,7 +389,7 @@ void TForm1::MontaBotoes()
     for (const BotaoDef& d : botoes) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(d.nome));
-        b->setIcon(style()->standardIcon(d.figura));
+        b->setIcon(pf::forms::standardIcon(this, d.figura));
         b->setIconSize(QSize(32, 32));
         b->setToolTip(QString::fromUtf8(d.dica));
         b->setFocusPolicy(Qt::NoFocus);

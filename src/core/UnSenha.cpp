@@ -1,4 +1,5 @@
 #include "core/UnSenha.h"
+#include "platform/forms/Kit.h"
 #include "stock/Credenciais.h"
 #include "core/CamposDeSenha.h"
 #include "core/Estado.h"
@@ -48,17 +49,17 @@ TFormProtecao::TFormProtecao(QWidget* parent)
     EditSenha = new QLineEdit(this);
     EditSenha->setObjectName(QStringLiteral("EditSenha"));
 
-    BitBtn4 = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QString(), this);
+    BitBtn4 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_DialogApplyButton), QString(), this);
     BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
     BitBtn4->setToolTip(QStringLiteral("Confirmar"));
     BitBtn4->setIconSize(QSize(24, 24));
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_BrowserStop), QString(), this);
+    BitBtn2 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_BrowserStop), QString(), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setToolTip(QStringLiteral("Sair"));
     BitBtn2->setIconSize(QSize(24, 24));
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    SpeedButton1->setIcon(pf::forms::standardIcon(this, QStyle::SP_MessageBoxQuestion));
     SpeedButton1->setToolTip(QStringLiteral("Ajuda ao primeiro acesso"));
     SpeedButton1->setFocusPolicy(Qt::NoFocus);
     SpeedButton1->setAutoRaise(true);

@@ -1,4 +1,5 @@
 #include "core/UnitErro.h"
+#include "platform/forms/Kit.h"
 #include "core/Estado.h"
 
 #include <QGuiApplication>
@@ -38,9 +39,9 @@ TFormErro::TFormErro(QWidget* parent) : QDialog(parent)
         lay->addWidget(l);
     setMaximumWidth(larguraMaxima);
     auto* botoes = new QHBoxLayout;
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Abortar"), this);
+    BitBtn1 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_DialogCancelButton), QStringLiteral("Abortar"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Conectar"), this);
+    BitBtn2 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_DialogOkButton), QStringLiteral("Conectar"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     botoes->addWidget(BitBtn1);
     botoes->addStretch();

@@ -14,11 +14,10 @@ namespace cadastro {
 void criaSetas(QWidget* parent, QBoxLayout* layout, QPushButton*& primeiro, QPushButton*& anterior,
                QPushButton*& proximo, QPushButton*& ultimo)
 {
-    QStyle* s = parent->style();
-    primeiro = pf::forms::quickButton(parent, QStringLiteral("SpeedButtonPrimeiro"), {}, s->standardIcon(QStyle::SP_MediaSkipBackward));
-    anterior = pf::forms::quickButton(parent, QStringLiteral("SpeedButtonAnterior"), {}, s->standardIcon(QStyle::SP_MediaSeekBackward));
-    proximo = pf::forms::quickButton(parent, QStringLiteral("SpeedButtonProximo"), {}, s->standardIcon(QStyle::SP_MediaSeekForward));
-    ultimo = pf::forms::quickButton(parent, QStringLiteral("SpeedButtonUltimo"), {}, s->standardIcon(QStyle::SP_MediaSkipForward));
+    primeiro = pf::forms::quickButton(parent, QStringLiteral("SpeedButtonPrimeiro"), {}, pf::forms::standardIcon(parent, QStyle::SP_MediaSkipBackward));
+    anterior = pf::forms::quickButton(parent, QStringLiteral("SpeedButtonAnterior"), {}, pf::forms::standardIcon(parent, QStyle::SP_MediaSeekBackward));
+    proximo = pf::forms::quickButton(parent, QStringLiteral("SpeedButtonProximo"), {}, pf::forms::standardIcon(parent, QStyle::SP_MediaSeekForward));
+    ultimo = pf::forms::quickButton(parent, QStringLiteral("SpeedButtonUltimo"), {}, pf::forms::standardIcon(parent, QStyle::SP_MediaSkipForward));
     for (QPushButton* b : {primeiro, anterior, proximo, ultimo})
         layout->addWidget(b);
 }

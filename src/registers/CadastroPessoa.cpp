@@ -88,7 +88,7 @@ TCadastroPessoa::TCadastroPessoa(const CadastroPessoaConfig& config, QWidget* pa
     rotuloCodigo->setBuddy(Edit1);
     Edit1->setToolTip(m_cfg.dicaCodigo);
     linhaCodigo->addWidget(Edit1);
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QStringLiteral("Procura"), moldura);
+    BitBtn2 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_FileDialogContentsView), QStringLiteral("Procura"), moldura);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     linhaCodigo->addWidget(BitBtn2);
     linhaCodigo->addStretch();
@@ -122,7 +122,7 @@ TCadastroPessoa::TCadastroPessoa(const CadastroPessoaConfig& config, QWidget* pa
     grade->setColumnStretch(1, 1);
     dentro->addLayout(grade);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), m_cfg.confirma, moldura);
+    BitBtn1 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_DialogApplyButton), m_cfg.confirma, moldura);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setToolTip(m_cfg.dicaConfirma);
     auto* linhaConfirma = new QHBoxLayout;

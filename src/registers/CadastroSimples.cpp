@@ -46,7 +46,7 @@ TCadastroSimples::TCadastroSimples(const CadastroSimplesConfig& config, QWidget*
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit2 = new QLineEdit(GroupBox1);
     Edit2->setObjectName(QStringLiteral("Edit2"));
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Confirme"), GroupBox1);
+    BitBtn1 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_DialogApplyButton), QStringLiteral("Confirme"), GroupBox1);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     grade->addWidget(Label1, 0, 0);
     grade->addWidget(Edit1, 0, 1);

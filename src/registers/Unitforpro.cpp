@@ -1,4 +1,5 @@
 #include "registers/Unitforpro.h"
+#include "platform/forms/Kit.h"
 #include "platform/dialogs/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -24,9 +25,9 @@ TFormforpro::TFormforpro(QWidget* parent)
                                  {QStringLiteral("DATA"), QStringLiteral("DATA"), 80}});
     lay->addWidget(DBGrid1, 1);
     auto* botoes = new QHBoxLayout;
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("&Excluir"), this);
+    BitBtn1 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_TrashIcon), QStringLiteral("&Excluir"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Retornar"), this);
+    BitBtn2 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_DialogCloseButton), QStringLiteral("&Retornar"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn1->setAutoDefault(false);
     BitBtn2->setAutoDefault(false);

@@ -1,11 +1,13 @@
 #include "reports/MoldeEtiqueta.h"
 
+#include "platform/forms/Kit.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/Barcode.h"
 #include "platform/system/Formats.h"
 #include "platform/system/Settings.h"
 #include "stock/UnitBiblioteca.h"
 
+#include <algorithm>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -171,8 +173,11 @@ QVector<Produto> produtosDe(pf::DataSet& ds)
 
 QString textoPreco(const QVariant& valor)
 {
+    // A price that prints as zero ("0,00" in the regional separator) leaves the text empty.
     const QString p = pf::trim(FormataAlinhado(QStringLiteral("0.00"), 12, molde::numero(valor)));
-    return p == pf::trim(FormataAlinhado(QStringLiteral("0.00"), 12, 0)) ? QString() : p;
+    const bool zero = p.startsWith(QLatin1Char('0'))
+        && std::none_of(p.begin(), p.end(), [](QChar c) { return c.isLetter() || (c >= u'1' && c <= u'9'); });
+    return zero ? QString() : p;
 }
 
 QVector<QVector<QVariant>> linhasDeEtiquetas(const TTabelaTrabalho& t, const QVector<Produto>& produtos, int copias,
@@ -303,11 +308,11 @@ TAjustaEtiqueta::TAjustaEtiqueta(const QString& nome, const QString& titulo, con
     }
     lay->addLayout(grade);
     auto* botoes = new QHBoxLayout;
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Confirmar"), this);
+    BitBtn1 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_DialogApplyButton), QStringLiteral("Confirmar"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Retornar"), this);
+    BitBtn2 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_DialogCloseButton), QStringLiteral("Retornar"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Restaurar Padrão"), this);
+    BitBtn3 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_BrowserReload), QStringLiteral("Restaurar Padrão"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) {
         b->setAutoDefault(false);

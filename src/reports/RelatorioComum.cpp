@@ -1,3 +1,4 @@
+#include "platform/forms/Kit.h"
 #include "reports/RelatorioComum.h"
 
 #include <QCloseEvent>
@@ -29,11 +30,9 @@ namespace molde {
 
 QPushButton* criaBotao(QWidget* parent, const QString& name, const QString& caption, bool imprimir)
 {
-    // The two icons are asked of the style once: every selection window has these buttons.
-    // Never freed: a static icon would be destroyed after the application.
-    static const QIcon* const imprime = new QIcon(parent->style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    static const QIcon* const fecha = new QIcon(parent->style()->standardIcon(QStyle::SP_DialogCloseButton));
-    auto* b = new QPushButton(imprimir ? *imprime : *fecha, caption, parent);
+    auto* b = new QPushButton(pf::forms::standardIcon(parent, imprimir ? QStyle::SP_FileDialogDetailedView
+                                                                      : QStyle::SP_DialogCloseButton),
+                              caption, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;

@@ -1,5 +1,6 @@
 #include "reports/UnitEtiqSimples.h"
 
+#include "platform/forms/Kit.h"
 #include "platform/dialogs/Dialogs.h"
 #include "reports/MoldeEtiqueta.h"
 #include "reports/UnitAjuEti2.h"
@@ -27,7 +28,7 @@ TFormEtiqsimples::TFormEtiqsimples(QWidget* parent)
     etiqueta::criaTable1(Table1);
 
     auto* lay = new QVBoxLayout(this);
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Confirmar"), this);
+    BitBtn2 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_DialogApplyButton), QStringLiteral("Confirmar"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     lay->addLayout(etiqueta::criaFaixa(this, Edit1, Edit2));
 
@@ -43,9 +44,9 @@ TFormEtiqsimples::TFormEtiqsimples(QWidget* parent)
     copias->addStretch();
     lay->addLayout(copias);
 
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Retornar"), this);
+    BitBtn1 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_DialogCloseButton), QStringLiteral("Retornar"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+    BitBtn3 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_FileDialogDetailedView),
                               QStringLiteral("Ajutar Etiqueta na folha"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     auto* botoes = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "reports/UnitEtiqueta.h"
 
+#include "platform/forms/Kit.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "reports/MoldeEtiqueta.h"
@@ -32,12 +33,12 @@ TFormEtiqueta::TFormEtiqueta(QWidget* parent)
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(etiqueta::criaFaixa(this, Edit1, Edit2));
 
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Confirmar"), this);
+    BitBtn2 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_DialogApplyButton), QStringLiteral("Confirmar"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Retornar"), this);
+    BitBtn1 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_DialogCloseButton), QStringLiteral("Retornar"), this);
     pf::forms::setLeaveButton(this, BitBtn1);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+    BitBtn3 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_FileDialogDetailedView),
                               QStringLiteral("Ajutar Etiqueta na folha"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     auto* botoes = new QHBoxLayout;

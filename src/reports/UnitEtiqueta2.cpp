@@ -1,5 +1,6 @@
 #include "reports/UnitEtiqueta2.h"
 
+#include "platform/forms/Kit.h"
 #include "core/Estado.h"
 #include "core/UnitTabela.h"
 #include "platform/dialogs/Dialogs.h"
@@ -40,7 +41,7 @@ TFormEtiqueta2::TFormEtiqueta2(QWidget* parent) : QDialog(parent)
     SpeedButton2 = new QToolButton(this);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     for (QToolButton* b : {SpeedButton1, SpeedButton2}) {
-        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        b->setIcon(pf::forms::standardIcon(this, QStyle::SP_FileDialogContentsView));
         b->setFocusPolicy(Qt::NoFocus);
     }
     lay->addLayout(etiqueta::criaFaixa(this, Edit1, Edit2, SpeedButton1, SpeedButton2));
@@ -53,9 +54,9 @@ TFormEtiqueta2::TFormEtiqueta2(QWidget* parent) : QDialog(parent)
     meio->addStretch();
     lay->addLayout(meio);
 
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogApplyButton), QStringLiteral("Confirmar"), this);
+    BitBtn2 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_DialogApplyButton), QStringLiteral("Confirmar"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Retornar"), this);
+    BitBtn1 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_DialogCloseButton), QStringLiteral("Retornar"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();

@@ -1,5 +1,6 @@
 #include "reports/UnitImpRap.h"
 
+#include "platform/forms/Kit.h"
 #include "stock/UnitBiblioteca.h"
 #include "stock/UnitEstoque.h"
 #include "platform/dialogs/Dialogs.h"
@@ -73,10 +74,10 @@ TFormImpRap::TFormImpRap(QWidget* parent)
     lay->addWidget(caixa);
 
     auto* botoes = new QHBoxLayout;
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("&Imprimir"), this);
+    BitBtn1 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_FileDialogDetailedView), QStringLiteral("&Imprimir"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
-    BitBtn3 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Retorna"), this);
+    BitBtn3 = new QPushButton(pf::forms::standardIcon(this, QStyle::SP_DialogCloseButton), QStringLiteral("&Retorna"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     BitBtn3->setAutoDefault(false);
     BitBtn3->setToolTip(QStringLiteral("Retornar ao menu principal"));

@@ -201,13 +201,16 @@ void TestLabelGrid::fixedSizeBars()
     l.titleBand(30).addBarcode39Sized(10, 5, 0.3, 12, code);
     const PageModel m = l.generate();
     double narrow = 1e9, left = 1e9, right = 0;
-    for (const PageItem& it : m.pages[0].items) {
-        QCOMPARE(it.kind, PageItem::Kind::Bar);
-        QCOMPARE(it.rect.height(), 12.0);
-        QCOMPARE(it.rect.top(), 5 + 5.0);
-        narrow = std::min(narrow, it.rect.width());
-        left = std::min(left, it.rect.left());
-        right = std::max(right, it.rect.right());
+    QCOMPARE(m.pages[0].items.size(), 1);   // the symbol is one item
+    const PageItem& symbol = m.pages[0].items[0];
+    QCOMPARE(symbol.kind, PageItem::Kind::Bar);
+    for (const QRectF& bar : barRects(symbol)) {
+        QCOMPARE(bar.height(), 12.0);
+        QCOMPARE(bar.top(), 5 + 5.0);
+        QVERIFY(bar.left() > symbol.rect.left() - 1e-9 && bar.right() < symbol.rect.right() + 1e-9);
+        narrow = std::min(narrow, bar.width());
+        left = std::min(left, bar.left());
+        right = std::max(right, bar.right());
     }
     QVERIFY(std::abs(narrow - 0.3) < 1e-9);
     QVERIFY(std::abs(left - 15) < 1e-9);

@@ -743,10 +743,10 @@ void TestReport::code39Decodes()
     int bars = 0;
     double right = 0;
     for (const PageItem& it : m.pages[0].items)
-        if (it.kind == PageItem::Kind::Bar) {
+        for (const QRectF& bar : barRects(it)) {
             ++bars;
-            right = std::max(right, it.rect.right());
-            QCOMPARE(it.rect.height(), 15.0);
+            right = std::max(right, bar.right());
+            QCOMPARE(bar.height(), 15.0);
         }
     QString plain = code;
     plain.remove('*');

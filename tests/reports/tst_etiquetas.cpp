@@ -156,7 +156,7 @@ int barras(const PageModel& m)
     int n = 0;
     for (const Page& p : m.pages)
         for (const PageItem& it : p.items)
-            n += it.kind == PageItem::Kind::Bar;
+            n += int(barRects(it).size());
     return n;
 }
 
@@ -744,8 +744,8 @@ void TstEtiquetas::codeOutsideCode39PrintsTextsWithoutBars()
     // Only the first label's symbol: start, stop and four characters.
     QCOMPARE(barras(r->modelo), 6 * 5);
     for (const PageItem& it : r->modelo.pages[0].items)
-        if (it.kind == PageItem::Kind::Bar)
-            QVERIFY(it.rect.left() < es[1].x);
+        for (const QRectF& bar : barRects(it))
+            QVERIFY(bar.left() < es[1].x);
     TS_VERIFY_DOOR(*m_env);
 }
 

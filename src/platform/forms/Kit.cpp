@@ -1,12 +1,15 @@
 #include "platform/forms/Kit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QGridLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +40,23 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text)
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     return l;
+}
+
+QIcon standardIcon(const QWidget* w, QStyle::StandardPixmap kind)
+{
+    // One style at a time: another style (or a new one at the same address) starts a new cache.
+    // Never freed: an icon must not outlive the application.
+    static QPointer<const QStyle> deEstilo;
+    static auto& icones = *new QHash<int, QIcon>;
+    const QStyle* estilo = w ? w->style() : QApplication::style();
+    if (deEstilo != estilo) {
+        icones.clear();
+        deEstilo = estilo;
+    }
+    auto it = icones.find(int(kind));
+    if (it == icones.end())
+        it = icones.insert(int(kind), estilo->standardIcon(kind, nullptr, w));
+    return *it;
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QIcon& icon)

@@ -2,6 +2,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QList>
+#include <QStyle>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -34,6 +35,10 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text, c
 QPushButton* quickButton(QWidget* parent, const QString& name, const QString& text, const QIcon& icon = {});
 // The same as a tool button ("...", the product window's quick commands).
 QToolButton* quickToolButton(QWidget* parent, const QString& name, const QString& text);
+
+// The style's standard icon for the widget, made once per style and kind: the style draws each
+// from its image files, a few milliseconds a window otherwise.
+QIcon standardIcon(const QWidget* w, QStyle::StandardPixmap kind);
 
 // Enter on the focused button presses it, as the buttons of the program's desktop do.
 void enterPresses(QAbstractButton* b);

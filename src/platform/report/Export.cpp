@@ -347,8 +347,9 @@ QString toHtml(const PageModel& model)
                            .arg(num(it.rect.x()), num(it.rect.y()), num(it.rect.width()), num(it.rect.height()), num(it.penMm));
                 break;
             case PageItem::Kind::Bar:
-                out += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"#000\"/>\n")
-                           .arg(num(it.rect.x()), num(it.rect.y()), num(it.rect.width()), num(it.rect.height()));
+                for (const QRectF& bar : barRects(it))
+                    out += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"#000\"/>\n")
+                               .arg(num(bar.x()), num(bar.y()), num(bar.width()), num(bar.height()));
                 break;
             case PageItem::Kind::Image: {
                 QByteArray png;

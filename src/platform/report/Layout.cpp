@@ -696,14 +696,13 @@ private:
                 if (module <= 0)
                     module = it.rect.width() > 0 ? it.rect.width() / bars.widthModules : 0.25;
                 const double h = it.rect.height() > 0 ? it.rect.height() : 10;
-                out.reserve(out.size() + size_t(bars.bars.size()) + b.m_items.size() + 4);
-                for (const QRectF& r : bars.bars) {
-                    Pending p;
-                    p.item.kind = PageItem::Kind::Bar;
-                    p.item.rect = QRectF(it.rect.x() + r.x() * module, it.rect.y() + r.y() * h,
-                                         r.width() * module, r.height() * h);
-                    out.push_back(std::move(p));
-                }
+                // One item for the symbol: a sheet of labels holds thousands of bars.
+                Pending p;
+                p.item.kind = PageItem::Kind::Bar;
+                p.item.rect = QRectF(it.rect.x(), it.rect.y(), bars.widthModules * module, h);
+                p.item.text = it.text;
+                p.item.number = module;
+                out.push_back(std::move(p));
                 break;
             }
             }

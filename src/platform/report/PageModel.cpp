@@ -1,4 +1,5 @@
 #include "platform/report/PageModel.h"
+#include "platform/report/Barcode.h"
 
 #include <algorithm>
 
@@ -12,6 +13,22 @@ Font arial(double points, bool bold, bool italic)
 Font mono(double points, bool bold, bool italic)
 {
     return Font{QStringLiteral("Lucida Console"), points, bold, italic};
+}
+
+QList<QRectF> barRects(const PageItem& it)
+{
+    QList<QRectF> out;
+    if (it.kind != PageItem::Kind::Bar)
+        return out;
+    const Code39Bars bars = code39Bars(it.text);
+    if (!bars.ok)
+        return out;
+    const double module = it.number;
+    const double h = it.rect.height();
+    out.reserve(bars.bars.size());
+    for (const QRectF& r : bars.bars)
+        out.append(QRectF(it.rect.x() + r.x() * module, it.rect.y() + r.y() * h, r.width() * module, r.height() * h));
+    return out;
 }
 
 QList<QList<const PageItem*>> PageModel::textLines(int page) const

@@ -36,15 +36,16 @@ Font mono(double points, bool bold = false, bool italic = false);
 
 // One positioned thing on a page; all measures in millimetres from the paper's top-left corner.
 struct PageItem {
+    // Bar: a whole Code 39 symbol across rect, its bars from text (barRects below).
     enum class Kind { Text, Line, Rect, Image, Bar };
     Kind kind = Kind::Text;
     QRectF rect;          // Text, Rect, Image, Bar
     QLineF line;          // Line
-    QString text;         // Text
+    QString text;         // Text; Bar: the symbol's text
     Font font;            // Text
     Align align = Align::Left;
     bool numeric = false; // Text printed from a figure: number and mask below
-    double number = 0;
+    double number = 0;    // Bar: the narrow bar's width
     QString mask;
     double penMm = 0.2;   // Line, Rect
     std::shared_ptr<const QImage> image; // Image (null: none); shared, so that an item stays light
@@ -54,6 +55,9 @@ struct PageItem {
     enum class Furniture { None, Head, Foot };
     Furniture furniture = Furniture::None;
 };
+
+// The bars of a Bar item, each a filled rectangle on the page; none for another kind.
+QList<QRectF> barRects(const PageItem& it);
 
 } // namespace pf::report
 

@@ -190,7 +190,8 @@ void renderPage(QPainter& p, const PageModel& model, int page)
         }
         case PageItem::Kind::Bar:
             p.setRenderHint(QPainter::Antialiasing, false);
-            p.fillRect(toPx(it.rect), Qt::black);
+            for (const QRectF& bar : barRects(it))
+                p.fillRect(toPx(bar), Qt::black);
             p.setRenderHint(QPainter::Antialiasing, true);
             break;
         }
