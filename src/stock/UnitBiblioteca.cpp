@@ -2,6 +2,7 @@
 
 #include "platform/system/Formats.h"
 
+#include <algorithm>
 #include <QColor>
 #include <QPainter>
 
@@ -51,10 +52,10 @@ QString ValidaNumero(const QString& texto)
 
 QString FormataAlinhado(const QString& mascara, int largura, double valor)
 {
-    static const QString brancos19(19, QLatin1Char(' '));
+    // At most 19 blanks in front.
     const QString s = pf::formatMask(mascara, valor);
-    const qsizetype falta = largura - s.size();
-    return falta > 0 ? brancos19.left(falta) + s : s;
+    const qsizetype falta = std::min<qsizetype>(largura - s.size(), 19);
+    return falta > 0 ? s.rightJustified(s.size() + falta, QLatin1Char(' ')) : s;
 }
 
 QString RepeteTexto(const QString& texto, int vezes)

@@ -285,6 +285,38 @@ private slots:
         }
     }
 
+    // Whole numbers of units to ten-thousandths (prices, quantities), up to 15 digits, as
+    // Qt writes them; and the neighbours of each, one binary step away, which are not.
+    void floatToStrOfFewDecimalsAsQt_data()
+    {
+        QTest::addColumn<int>("decimals");
+        for (int k = 0; k <= 5; ++k)
+            QTest::newRow(qPrintable(QStringLiteral("%1 decimals").arg(k))) << k;
+    }
+    void floatToStrOfFewDecimalsAsQt()
+    {
+        QFETCH(int, decimals);
+        const auto expected = [](double v) {
+            return QString::number(v, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+        };
+        const double scale = std::pow(10.0, decimals);
+        QRandomGenerator rng(quint32(7 + decimals));
+        for (int digits = 1; digits <= 15; ++digits)
+            for (int i = 0; i < 200; ++i) {
+                const auto top = quint64(std::pow(10.0, digits));
+                const double whole = double(rng.bounded(quint64(1), top));
+                const double v = whole / scale;
+                if (v < 1e-3)
+                    continue;   // the exponent form, written otherwise than Qt's
+                QCOMPARE(pf::floatToStr(v), expected(v));
+                QCOMPARE(pf::floatToStr(-v), expected(-v));
+                const double up = std::nextafter(v, 1e300);
+                const double down = std::nextafter(v, 0.0);
+                QCOMPARE(pf::floatToStr(up), expected(up));
+                QCOMPARE(pf::floatToStr(down), expected(down));
+            }
+    }
+
     // The general format as the locale writes it, over every magnitude and both separators.
     void generalNumberIsTheLocalesGeneralFormat_data()
     {

@@ -608,6 +608,9 @@ void TstEtiquetas::largePrice_data()
     QTest::newRow("ticked, 1234.567") << true << QVariant(1234.567) << "000123 - R$ 1234,57";
     QTest::newRow("ticked, 0") << true << QVariant(0.0) << "000123";
     QTest::newRow("ticked, 0.004") << true << QVariant(0.004) << "000123";
+    QTest::newRow("ticked, -0.004") << true << QVariant(-0.004) << "000123";
+    QTest::newRow("ticked, 0.005") << true << QVariant(0.005) << "000123 - R$ 0,01";
+    QTest::newRow("ticked, -2") << true << QVariant(-2.0) << "000123 - R$ -2,00";
     QTest::newRow("ticked, empty") << true << QVariant() << "000123";
     QTest::newRow("clear, 12.5") << false << QVariant(12.5) << "000123";
 }

@@ -111,6 +111,31 @@ void dropTrailingZeros(std::string& digits)
         digits.pop_back();
 }
 
+// A value that is the nearest double to a whole number of units, tenths ... ten-thousandths
+// (prices, quantities) gives that number's digits at once: a decimal of up to 15 significant
+// digits comes back unchanged from its nearest double, which is what the general path rounds to.
+bool fewDecimals(double a, Decimal& d)
+{
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000};
+    for (int k = 0; k < 5; ++k) {
+        const double scaled = a * kScale[k];
+        if (!(scaled < 1e15))
+            return false;
+        const double whole = std::round(scaled);
+        if (whole < 1 || whole / kScale[k] != a)
+            continue;
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(whole));
+        qsizetype n = r.ptr - buf;
+        d.exponent = int(n) - k;
+        while (n > 0 && buf[n - 1] == '0')
+            --n;
+        d.digits.assign(buf, size_t(n));
+        return true;
+    }
+    return false;
+}
+
 Decimal toDecimal(double value)
 {
     Decimal d;
@@ -118,7 +143,7 @@ Decimal toDecimal(double value)
     const double a = std::fabs(value);
     if (a == 0.0)
         return d;
-    if (a < 1e15 && fifteenDigits(a, d))
+    if (a < 1e15 && (fewDecimals(a, d) || fifteenDigits(a, d)))
         return d;
     // 15 significant digits absorb the binary noise of a double ("2.675" is 2.67499999...);
     // beyond that the shortest exact form keeps large whole numbers whole.
