@@ -164,10 +164,18 @@ QVector<Produto> produtosDe(pf::DataSet& ds)
     QVector<Produto> out;
     if (!ds.isActive())
         return out;
-    const bool temValor = ds.hasField(QStringLiteral("VALOR"));
-    for (ds.first(); !ds.eof(); ds.next())
-        out.append(Produto{ds.value(QStringLiteral("CODIGO")).toString(), ds.value(QStringLiteral("NOME")).toString(),
-                           temValor ? ds.value(QStringLiteral("VALOR")) : QVariant()});
+    // The rows in the dataset's order and filter, read by column; the cursor ends past the last.
+    const int cCodigo = ds.indexOf(QStringLiteral("CODIGO"));
+    const int cNome = ds.indexOf(QStringLiteral("NOME"));
+    const int cValor = ds.indexOf(QStringLiteral("VALOR"));
+    const int n = ds.recordCount();
+    out.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        const QVector<QVariant> v = ds.rowValues(r);
+        out.append(Produto{v.value(cCodigo).toString(), v.value(cNome).toString(), cValor >= 0 ? v.value(cValor) : QVariant()});
+    }
+    ds.last();
+    ds.next();
     return out;
 }
 

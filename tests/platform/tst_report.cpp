@@ -815,6 +815,12 @@ void TestReport::code39ComposedIsZintsWholeSymbol()
     QCOMPARE(a.error, b.error);
     QCOMPARE(a.widthModules, b.widthModules);
     QCOMPARE(a.bars, b.bars);
+    // The measure alone says the same, without bars.
+    const Code39Bars m = code39Measure(text);
+    QCOMPARE(m.ok, b.ok);
+    QCOMPARE(m.error, b.error);
+    QCOMPARE(m.widthModules, b.widthModules);
+    QVERIFY(m.bars.isEmpty());
 }
 
 void TestReport::printingWithoutPrinterSaysSo()

@@ -126,7 +126,7 @@ const Glyph& glyph(Glyphs& g, char16_t c)
 
 // The symbol put together, or false where zint itself must say (a character outside
 // Latin-1 or one zint refuses, a text longer than the codes a label holds).
-bool composed(const QString& data, Code39Bars& out)
+bool composed(const QString& data, Code39Bars& out, bool withBars = true)
 {
     constexpr qsizetype kLongest = 40;
     if (data.size() > kLongest)
@@ -141,6 +141,14 @@ bool composed(const QString& data, Code39Bars& out)
         if (gl.state != Glyph::State::Ok)
             return false;
         chars.append(&gl);
+    }
+    if (!withBars) {
+        double x = g.pitch;
+        for (qsizetype i = 0; i < chars.size(); ++i)
+            x += g.pitch;
+        out.widthModules = x + g.stopWidth;
+        out.ok = true;
+        return true;
     }
     out.bars.reserve(5 * (data.size() + 2));
     out.bars += g.start;
@@ -166,6 +174,17 @@ Code39Bars code39Bars(const QString& text)
     if (!data.isEmpty() && composed(data, out))
         return out;
     return code39BarsWhole(text);
+}
+
+Code39Bars code39Measure(const QString& text)
+{
+    const QString data = symbolData(text);
+    Code39Bars out;
+    if (!data.isEmpty() && composed(data, out, false))
+        return out;
+    out = code39BarsWhole(text);
+    out.bars.clear();
+    return out;
 }
 
 Code39Bars code39BarsWhole(const QString& text)

@@ -17,6 +17,8 @@ struct Code39Bars {
 // A text of "*CODE*" loses its "*" first; blanks at the ends are removed.
 // Built from each character's bars, encoded once by zint; the same as code39BarsWhole.
 Code39Bars code39Bars(const QString& text);
+// What code39Bars says of the text (ok, error, widthModules), without making the bars.
+Code39Bars code39Measure(const QString& text);
 // The whole symbol encoded by zint at once.
 Code39Bars code39BarsWhole(const QString& text);
 

@@ -689,7 +689,7 @@ private:
                 break;
             }
             case ItemKind::Barcode39: {
-                const Code39Bars bars = code39Bars(it.text);
+                const Code39Bars bars = code39Measure(it.text);
                 if (!bars.ok)
                     break;
                 double module = it.moduleMm;
