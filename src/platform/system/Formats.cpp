@@ -5,7 +5,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <array>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -111,29 +113,57 @@ void dropTrailingZeros(std::string& digits)
         digits.pop_back();
 }
 
-// A value that is the nearest double to a whole number of units, tenths ... ten-thousandths
-// (prices, quantities) gives that number's digits at once: a decimal of up to 15 significant
-// digits comes back unchanged from its nearest double, which is what the general path rounds to.
-bool fewDecimals(double a, Decimal& d)
+// The 15 significant digits of a value from 1e-5 up to 1e15, rounded to nearest, from one
+// product in extended precision: its error (below 1e-4 of the last digit) decides the rounding
+// except near a half, which is left to the exact conversion.
+bool fifteenDigitsFast(double a, Decimal& d)
 {
-    static constexpr double kScale[] = {1, 10, 100, 1000, 10000};
-    for (int k = 0; k < 5; ++k) {
-        const double scaled = a * kScale[k];
-        if (!(scaled < 1e15))
+    if constexpr (std::numeric_limits<long double>::digits < 64) {
+        return false;
+    } else {
+        if (!(a >= 1e-5 && a < 1e15))
             return false;
-        const double whole = std::round(scaled);
-        if (whole < 1 || whole / kScale[k] != a)
-            continue;
+        static const auto kPowers = [] {
+            std::array<long double, 21> p{};
+            p[0] = 1;
+            for (size_t i = 1; i < p.size(); ++i)
+                p[i] = p[i - 1] * 10;   // exact up to 10^27 in 64 bits of mantissa
+            return p;
+        }();
+        // s: the power of ten that brings the value between 10^14 and 10^15.
+        int s = 14;
+        if (a >= 1)
+            for (double t = a; t >= 10 && s > 0; t /= 10)
+                --s;
+        else
+            for (double t = a; t < 1 && s < 20; t *= 10)
+                ++s;
+        long double x = static_cast<long double>(a) * kPowers[size_t(s)];
+        if (x < 1e14L && s < 20)
+            x = static_cast<long double>(a) * kPowers[size_t(++s)];
+        else if (x >= 1e15L && s > 0)
+            x = static_cast<long double>(a) * kPowers[size_t(--s)];
+        if (x < 1e14L || x >= 1e15L)
+            return false;
+        const long double whole = std::floor(x);
+        const long double frac = x - whole;
+        if (std::fabs(frac - 0.5L) < 1e-3L)
+            return false;
+        auto digits = static_cast<long long>(whole) + (frac > 0.5L ? 1 : 0);
+        int exponent = 15 - s;
+        if (digits >= 1000000000000000LL) {   // 999...9,5 and more: one more digit
+            digits /= 10;
+            ++exponent;
+        }
         char buf[24];
-        const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(whole));
+        const auto r = std::to_chars(buf, buf + sizeof buf, digits);
         qsizetype n = r.ptr - buf;
-        d.exponent = int(n) - k;
         while (n > 0 && buf[n - 1] == '0')
             --n;
         d.digits.assign(buf, size_t(n));
+        d.exponent = exponent;
         return true;
     }
-    return false;
 }
 
 Decimal toDecimal(double value)
@@ -143,7 +173,7 @@ Decimal toDecimal(double value)
     const double a = std::fabs(value);
     if (a == 0.0)
         return d;
-    if (a < 1e15 && (fewDecimals(a, d) || fifteenDigits(a, d)))
+    if (a < 1e15 && (fifteenDigitsFast(a, d) || fifteenDigits(a, d)))
         return d;
     // 15 significant digits absorb the binary noise of a double ("2.675" is 2.67499999...);
     // beyond that the shortest exact form keeps large whole numbers whole.
