@@ -5,9 +5,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <array>
 #include <charconv>
-#include <limits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -113,57 +112,61 @@ void dropTrailingZeros(std::string& digits)
         digits.pop_back();
 }
 
-// The 15 significant digits of a value from 1e-5 up to 1e15, rounded to nearest, from one
-// product in extended precision: its error (below 1e-4 of the last digit) decides the rounding
-// except near a half, which is left to the exact conversion.
+// The 15 significant digits of a value from 1e-5 up to 1e15, rounded to nearest: the value
+// times a power of ten, exactly, as a sum of two doubles (Dekker's product); only a value
+// within a millionth of a half of its last digit is left to the exact conversion.
 bool fifteenDigitsFast(double a, Decimal& d)
 {
-    if constexpr (std::numeric_limits<long double>::digits < 64) {
+    if (!(a >= 1e-5 && a < 1e15))
         return false;
-    } else {
-        if (!(a >= 1e-5 && a < 1e15))
-            return false;
-        static const auto kPowers = [] {
-            std::array<long double, 21> p{};
-            p[0] = 1;
-            for (size_t i = 1; i < p.size(); ++i)
-                p[i] = p[i - 1] * 10;   // exact up to 10^27 in 64 bits of mantissa
-            return p;
-        }();
-        // s: the power of ten that brings the value between 10^14 and 10^15.
-        int s = 14;
-        if (a >= 1)
-            for (double t = a; t >= 10 && s > 0; t /= 10)
-                --s;
-        else
-            for (double t = a; t < 1 && s < 20; t *= 10)
-                ++s;
-        long double x = static_cast<long double>(a) * kPowers[size_t(s)];
-        if (x < 1e14L && s < 20)
-            x = static_cast<long double>(a) * kPowers[size_t(++s)];
-        else if (x >= 1e15L && s > 0)
-            x = static_cast<long double>(a) * kPowers[size_t(--s)];
-        if (x < 1e14L || x >= 1e15L)
-            return false;
-        const long double whole = std::floor(x);
-        const long double frac = x - whole;
-        if (std::fabs(frac - 0.5L) < 1e-3L)
-            return false;
-        auto digits = static_cast<long long>(whole) + (frac > 0.5L ? 1 : 0);
-        int exponent = 15 - s;
-        if (digits >= 1000000000000000LL) {   // 999...9,5 and more: one more digit
-            digits /= 10;
-            ++exponent;
-        }
-        char buf[24];
-        const auto r = std::to_chars(buf, buf + sizeof buf, digits);
-        qsizetype n = r.ptr - buf;
-        while (n > 0 && buf[n - 1] == '0')
-            --n;
-        d.digits.assign(buf, size_t(n));
-        d.exponent = exponent;
-        return true;
+    static constexpr double kTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int e2 = int((bits >> 52) & 0x7ff) - 1023;
+    // floor(log10(a)) is this or one more; s brings the value between 10^14 and 10^16.
+    int s = 14 - ((e2 * 78913) >> 18);
+    const auto product = [a](double p10, double& err) {
+        const auto split = [](double v, double& hi, double& lo) {
+            const double c = 134217729.0 * v;   // 2^27 + 1
+            hi = c - (c - v);
+            lo = v - hi;
+        };
+        const double p = a * p10;
+        double ah, al, bh, bl;
+        split(a, ah, al);
+        split(p10, bh, bl);
+        err = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+        return p;
+    };
+    double err = 0;
+    double p = product(kTen[s], err);
+    if (p >= 1e15) {
+        --s;
+        p = product(kTen[s], err);
     }
+    if (p < 1e14 || p >= 1e15)
+        return false;
+    const double w = (p + 0x1p52) - 0x1p52;   // p to the nearest whole number
+    const double rest = (p - w) + err;        // the exact product less w
+    if (std::fabs(std::fabs(rest) - 0.5) < 1e-6)
+        return false;
+    auto digits = static_cast<long long>(w) + (rest > 0.5 ? 1 : 0) - (rest < -0.5 ? 1 : 0);
+    int exponent = 15 - s;
+    if (digits >= 1000000000000000LL) {   // 999...9,5 and more: one more digit
+        digits /= 10;
+        ++exponent;
+    }
+    if (digits < 100000000000000LL)
+        return false;
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, digits);
+    qsizetype n = r.ptr - buf;
+    while (n > 0 && buf[n - 1] == '0')
+        --n;
+    d.digits.assign(buf, size_t(n));
+    d.exponent = exponent;
+    return true;
 }
 
 Decimal toDecimal(double value)
