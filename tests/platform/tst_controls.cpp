@@ -1,9 +1,12 @@
 #include "support/TestSupport.h"
 #include "platform/data/DataControls.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Kit.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -19,6 +22,7 @@ private slots:
     void gridKeepsRowWhenPostFails();
     void navigatorDeleteAsksFirst();
     void formHelpers();
+    void standardIconsFollowTheStyle();
 };
 
 void TstControls::editTypesIntoFieldAndPosts()
@@ -190,6 +194,24 @@ void TstControls::formHelpers()
     QTest::keyClicks(c, "010201");
     QCOMPARE(c->text(), QString("01/02/01"));
     QVERIFY(!forms::dateFieldEmpty(c));
+}
+
+// The kit's icons are the style's own, made once, and made again for another style.
+void TstControls::standardIconsFollowTheStyle()
+{
+    const QString antes = QApplication::style()->name();
+    QWidget w;
+    const auto imagem = [](const QIcon& i) { return i.pixmap(16, 16).toImage(); };
+    const QIcon a = forms::standardIcon(&w, QStyle::SP_DialogApplyButton);
+    QCOMPARE(forms::standardIcon(&w, QStyle::SP_DialogApplyButton).cacheKey(), a.cacheKey());
+    QCOMPARE(imagem(a), imagem(w.style()->standardIcon(QStyle::SP_DialogApplyButton)));
+    QVERIFY(forms::standardIcon(&w, QStyle::SP_DialogCloseButton).cacheKey() != a.cacheKey());
+
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    const QIcon b = forms::standardIcon(&w, QStyle::SP_DialogApplyButton);
+    QVERIFY(b.cacheKey() != a.cacheKey());
+    QCOMPARE(imagem(b), imagem(w.style()->standardIcon(QStyle::SP_DialogApplyButton)));
+    QApplication::setStyle(QStyleFactory::create(antes));
 }
 
 QTEST_MAIN(TstControls)
