@@ -326,6 +326,10 @@ void TstData::sortKeysOrderAsCompare_data()
                              QDateTime(QDate(2026, 1, 1), QTime(10, 0)), n, QDate(2000, 2, 29), QDate(2026, 1, 1),
                              QDate(2026, 1, 2), QDate(1999, 1, 1)};
     const QVariantList iguais{"x", "x", "x", "x", "x", "x", "x", "x", "x", "x"};
+    // Eight characters and more alike, a shorter one, a nul inside, past Latin-1 early and late.
+    const QVariantList prefixos{"ABCDEFGH", "ABCDEFGHI", "ABCDEFGG", QString("AB") + QChar(0), "AB",
+                                QString("ABCDEFGH") + QChar(0xFF), QString(QChar(0x100)) + "A", "\u00ff\u00ffZ",
+                                QString("ABCDEFGH") + QChar(0x100), "ABCDEFGHI"};
     for (const bool desc : {false, true}) {
         const char* s = desc ? ", descending" : "";
         QTest::newRow(qPrintable(QStringLiteral("texts and nulls%1").arg(s))) << textos << desc;
@@ -333,6 +337,7 @@ void TstData::sortKeysOrderAsCompare_data()
         QTest::newRow(qPrintable(QStringLiteral("numbers, texts and a date%1").arg(s))) << misturados << desc;
         QTest::newRow(qPrintable(QStringLiteral("dates and a timestamp%1").arg(s))) << datas << desc;
         QTest::newRow(qPrintable(QStringLiteral("all equal%1").arg(s))) << iguais << desc;
+        QTest::newRow(qPrintable(QStringLiteral("long texts alike%1").arg(s))) << prefixos << desc;
     }
 }
 

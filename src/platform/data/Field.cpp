@@ -135,10 +135,10 @@ int compare(const QVariant& a, const QVariant& b)
     }
     default:
         // Texts compared in place, without a copy of either.
-        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
-            return QString::compare(*static_cast<const QString*>(a.constData()),
-                                    *static_cast<const QString*>(b.constData()));
-        return QString::compare(a.toString(), b.toString());
+        const int r = a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString
+            ? QString::compare(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()))
+            : QString::compare(a.toString(), b.toString());
+        return (r > 0) - (r < 0);
     }
 }
 
@@ -161,9 +161,25 @@ SortKey sortKey(const QVariant& v)
         k.kind = SortKey::Number;
         k.number = v.toDouble();
         break;
-    case QMetaType::QString:
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (s.size() > INT_MAX) {
+            k.kind = SortKey::Other;
+            break;
+        }
         k.kind = SortKey::Text;
+        k.chars = s.constData();
+        k.length = int(s.size());
+        k.prefix = 0;
+        k.latin = true;
+        for (int i = 0; i < std::min(k.length, 8) && k.latin; ++i) {
+            const char16_t c = k.chars[i].unicode();
+            k.latin = c <= 0xFF;
+            k.prefix |= quint64(c & 0xFF) << (8 * (7 - i));
+        }
+        k.whole = k.latin && k.length <= 8;
         break;
+    }
     default:
         k.kind = SortKey::Other;
         break;
@@ -178,9 +194,16 @@ int compare(const SortKey& a, const SortKey& b)
     if (a.kind == b.kind) {
         if (a.kind == SortKey::Number)
             return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-        if (a.kind == SortKey::Text)
-            return QString::compare(*static_cast<const QString*>(a.value->constData()),
-                                    *static_cast<const QString*>(b.value->constData()));
+        if (a.kind == SortKey::Text) {
+            if (a.latin && b.latin) {
+                if (a.prefix != b.prefix)
+                    return a.prefix < b.prefix ? -1 : 1;
+                if (a.whole && b.whole)
+                    return a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
+            }
+            const int r = QStringView(a.chars, a.length).compare(QStringView(b.chars, b.length));
+            return (r > 0) - (r < 0);
+        }
     }
     return compare(*a.value, *b.value);
 }

@@ -79,7 +79,17 @@ bool same(const QVariant& a, const QVariant& b);
 struct SortKey {
     enum Kind : unsigned char { Null, Number, Text, Other };
     Kind kind = Null;
-    double number = 0;
+    // Text: the first eight characters, each in a byte, the first in the highest one, where they
+    // are all Latin-1 (latin); whole when that is the whole text. Most comparisons of a sort end
+    // here, without reading the texts.
+    bool latin = false;
+    bool whole = false;
+    int length = 0;                 // Text
+    union {
+        double number = 0;          // Number
+        quint64 prefix;             // Text
+    };
+    const QChar* chars = nullptr;   // Text
     const QVariant* value = nullptr;
 };
 SortKey sortKey(const QVariant& v);
