@@ -143,6 +143,7 @@ bool composed(const QString& data, Code39Bars& out, bool withBars = true)
         chars.append(&gl);
     }
     if (!withBars) {
+        // The same sums as the bars' walk below, so that both give the same width to the bit.
         double x = g.pitch;
         for (qsizetype i = 0; i < chars.size(); ++i)
             x += g.pitch;
