@@ -161,10 +161,8 @@ bool fifteenDigitsFast(double a, Decimal& d)
         return false;
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, digits);
-    qsizetype n = r.ptr - buf;
-    while (n > 0 && buf[n - 1] == '0')
-        --n;
-    d.digits.assign(buf, size_t(n));
+    d.digits.assign(buf, r.ptr);
+    dropTrailingZeros(d.digits);
     d.exponent = exponent;
     return true;
 }
