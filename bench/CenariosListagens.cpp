@@ -76,6 +76,8 @@ void porFornecedor()
                                   "left join ESTFIC e on e.CODIGO = f.PROD and e.DATA between ? and ? "
                                   "group by p.CODIGO, p.NOME, p.UNIDADE, p.CLASSE, p.CUSTO order by p.CLASSE"),
                    {1, inicioDoAno(), hoje()});
+            // The window opens for every run: its list of suppliers, as the listings read their groups.
+            leTudo(c, QStringLiteral("select CODIGO, NOME from FORNECEDOR"));
         });
 }
 

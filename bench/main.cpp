@@ -9,6 +9,7 @@
 #include "core/UnitLogON.h"
 #include "core/UnitTabela.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Memory.h"
 #include "stock/UnitEstoque.h"
 
 #include <QApplication>
@@ -72,6 +73,8 @@ void mede(const bancada::Firma& f, const QString& dir, const QStringList& grupos
 
 int run(int argc, char** argv)
 {
+    // The program's own start.
+    pf::keepFreedMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(filtraMensagens);
     QApplication app(argc, argv);

@@ -6,6 +6,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/EndSignals.h"
 #include "platform/system/Formats.h"
+#include "platform/system/Memory.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv)
 {
+    pf::keepFreedMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Estoque"));
     // Numbers and dates as the system's regional settings write them; the C library keeps

@@ -55,6 +55,10 @@ TFormListaPessoa::TFormListaPessoa(const ConfigPessoa& config, QWidget* parent)
     setWindowTitle(config.titulo);
     TabEmpresa.setObjectName(QStringLiteral("TabEmpresa"));
     Tabela.setObjectName(config.dataset);
+    // Only read, for the columns the listing prints.
+    Tabela.setColumns({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("ENDERECO"), QStringLiteral("CIDADE"),
+                       QStringLiteral("ESTADO"), QStringLiteral("CEP"), QStringLiteral("CNPJ"), QStringLiteral("ESTADUAL"),
+                       QStringLiteral("FONE"), QStringLiteral("FAX")});
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(new QLabel(config.rotulo, this));

@@ -28,6 +28,8 @@ TFormBalCli::TFormBalCli(QWidget* parent)
     TabEmpresa.setObjectName(QStringLiteral("TabEmpresa"));
     TabCliente.setObjectName(QStringLiteral("TabCliente"));
     TabCliente.setOrderBy(QStringLiteral("CODIGO"));
+    // Read only for its list.
+    TabCliente.setColumns({QStringLiteral("CODIGO"), QStringLiteral("NOME")});
     QFic.setObjectName(QStringLiteral("QFic"));
     TabCenCusto.setObjectName(QStringLiteral("TabCenCusto"));
     TabCenCusto.addField(QStringLiteral("CODIGO"), pf::FieldType::String, 14);

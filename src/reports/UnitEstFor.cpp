@@ -28,6 +28,8 @@ TFormEstFor::TFormEstFor(QWidget* parent)
     setWindowTitle(QStringLiteral(".: Relatório de Entrada/Saida Fornecedor :."));
     TabEmpresa.setObjectName(QStringLiteral("TabEmpresa"));
     TabForne.setObjectName(QStringLiteral("TabForne"));
+    // Read only for its list.
+    TabForne.setColumns({QStringLiteral("CODIGO"), QStringLiteral("NOME")});
     TabForPro.setObjectName(QStringLiteral("TabForPro"));
     QFic.setObjectName(QStringLiteral("QFic"));
     TabCenCusto.setObjectName(QStringLiteral("TabCenCusto"));

@@ -66,9 +66,11 @@ void TFormListGeral::FormCreate()
     }
 }
 
+// The columns the listing prints and groups by: the others would only be carried, a third of the
+// run for a large register.
 QString TFormListGeral::sqlProdutos(bool todos, bool alfabetica)
 {
-    QString sql = QStringLiteral("Select CODIGO, NOME, ESTOQUE, CUSTO, CLASSE, FORNECEDOR, VALOR, IMPFISCAL, UNIDADE\n");
+    QString sql = QStringLiteral("Select CODIGO, NOME, CLASSE, UNIDADE\n");
     sql += todos ? QStringLiteral("from produtos \n") : QStringLiteral("from produtos WHERE classe = ?\n");
     if (alfabetica)
         sql += todos ? QStringLiteral("order by Classe,nome") : QStringLiteral("order by Classe,Nome");

@@ -64,10 +64,11 @@ void TFormVenda::FormCreate()
     }
 }
 
+// The columns the table prints and groups by: the others would only be carried, a sixth of the
+// run for a large register.
 QString TFormVenda::sqlProdutos(bool todos)
 {
-    return QStringLiteral("Select Codigo,    Nome,    unidade,CONTROLE, Estoque,   Custo,   Classe,   fornecedor,  "
-                          "valor,  entrada, saida, referencia\nfrom produtos %1")
+    return QStringLiteral("Select Codigo,    Nome,    unidade,   Classe,  valor,  referencia\nfrom produtos %1")
         .arg(todos ? QString() : QStringLiteral("\nwhere classe = ?"));
 }
 

@@ -15,6 +15,7 @@ class TstData : public QObject {
 private slots:
     void tablePostWritesByIdOnly();
     void keylessRowIsWrittenByOriginalValues();
+    void tableOfSomeColumnsIsOnlyRead();
     void queryLeavesNoOpenTransaction();
     void transactionRollbackLeavesNoRow();
     void rowGoneBeforeWriteRaises_data();
@@ -74,6 +75,39 @@ void TstData::keylessRowIsWrittenByOriginalValues()
     t.post();
     QCOMPARE(ts::scalar("SELECT CNPJ FROM EMPRESA").toString(), QString("12.345.678/0001-90"));
     QCOMPARE(ts::scalar("SELECT COUNT(*) FROM EMPRESA").toInt(), 1);
+}
+
+void TstData::tableOfSomeColumnsIsOnlyRead()
+{
+    ts::Env env;
+    ts::exec("INSERT INTO FORNECEDOR (ID, CODIGO, NOME, CIDADE) VALUES (1, 7, 'ALFA', 'SANTOS')");
+    ts::exec("INSERT INTO FORNECEDOR (ID, CODIGO, NOME, CIDADE) VALUES (2, 3, 'BETA', 'BAURU')");
+    Table t(QStringLiteral("FORNECEDOR"));
+    t.setOrderBy(QStringLiteral("CODIGO"));
+    t.setColumns({QStringLiteral("CODIGO"), QStringLiteral("NOME")});
+    t.open();
+    QCOMPARE(t.fieldCount(), 2);
+    QCOMPARE(t.indexOf(QStringLiteral("CIDADE")), -1);
+    QCOMPARE(t.recordCount(), 2);
+    QCOMPARE(t.fieldByName("CODIGO").asInteger(), 3);
+    QCOMPARE(t.fieldByName("NOME").asString(), QString("BETA"));
+    // A part of a row is never written back, nor deleted by it.
+    t.edit();
+    t.fieldByName("NOME").setAsString("OUTRO");
+    QVERIFY_THROWS_EXCEPTION(DbError, t.post());
+    t.cancel();
+    QVERIFY_THROWS_EXCEPTION(DbError, t.remove());
+    t.append();
+    t.fieldByName("CODIGO").setAsInteger(9);
+    QVERIFY_THROWS_EXCEPTION(DbError, t.post());
+    t.cancel();
+    QCOMPARE(ts::scalar("SELECT NOME FROM FORNECEDOR WHERE ID = 2").toString(), QString("BETA"));
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM FORNECEDOR").toInt(), 2);
+    // Every column again once the list is emptied.
+    t.setColumns({});
+    t.open();
+    QVERIFY(t.indexOf(QStringLiteral("CIDADE")) >= 0);
+    QCOMPARE(t.fieldByName("CIDADE").asString(), QString("BAURU"));
 }
 
 void TstData::queryLeavesNoOpenTransaction()

@@ -342,11 +342,33 @@ void Table::setOrderBy(const QString& columns)
     m_order = columns;
 }
 
+void Table::setColumns(const QStringList& columns)
+{
+    close();
+    m_columns = columns;
+}
+
+// Part of a row cannot be written back by its original values, nor inserted whole.
+void Table::storeRow(Row& row, bool inserted)
+{
+    if (!m_columns.isEmpty())
+        throw DbError(QStringLiteral("This dataset cannot be modified"));
+    Query::storeRow(row, inserted);
+}
+
+void Table::storeDelete(const Row& row)
+{
+    if (!m_columns.isEmpty())
+        throw DbError(QStringLiteral("This dataset cannot be modified"));
+    Query::storeDelete(row);
+}
+
 QVector<QVector<QVariant>> Table::fetch()
 {
     // Write by ID where the table has one, else by the original values.
     setUpdateTable(m_tableName, m_conn->hasColumn(m_tableName, QStringLiteral("ID")) ? QStringLiteral("ID") : QString());
-    m_sql = QStringLiteral("SELECT * FROM ") + m_tableName;
+    m_sql = QStringLiteral("SELECT ") + (m_columns.isEmpty() ? QStringLiteral("*") : m_columns.join(QStringLiteral(", ")))
+            + QStringLiteral(" FROM ") + m_tableName;
     if (!m_order.isEmpty())
         m_sql += QStringLiteral(" ORDER BY ") + m_order;
     return Query::fetch();

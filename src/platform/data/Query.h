@@ -61,12 +61,18 @@ class Table : public Query {
 public:
     explicit Table(const QString& table, Connection& c = Connection::logon(), QObject* parent = nullptr);
     void setOrderBy(const QString& columns);   // fixed column names from the code
+    // Reads only these columns (fixed names from the code), for a table that is only read, such
+    // as the rows of a list: posts and deletes through it are refused. Empty: every column.
+    void setColumns(const QStringList& columns);
     QString tableName() const { return m_tableName; }
 protected:
     QVector<QVector<QVariant>> fetch() override;
+    void storeRow(Row& row, bool inserted) override;
+    void storeDelete(const Row& row) override;
 private:
     QString m_tableName;
     QString m_order;
+    QStringList m_columns;
 };
 
 } // namespace pf

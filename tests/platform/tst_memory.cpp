@@ -1,0 +1,70 @@
+#include "platform/system/Memory.h"
+
+#include <QtTest>
+
+#include <cstring>
+#include <malloc.h>
+#include <vector>
+
+class TstMemory : public QObject {
+    Q_OBJECT
+private slots:
+    void freedMemoryIsKeptUpToItsLimit_data();
+    void freedMemoryIsKeptUpToItsLimit();
+};
+
+namespace {
+
+// Free bytes the C library holds, after blocks of these sizes were written and freed (last
+// first, as a report's pages go).
+std::size_t keptAfter(std::size_t blocks, std::size_t blockSize, std::size_t bigBlock)
+{
+    malloc_trim(0);
+    const std::size_t before = mallinfo2().fordblks;
+    std::vector<char*> all;
+    all.reserve(blocks + 1);
+    for (std::size_t i = 0; i < blocks; ++i) {
+        all.push_back(static_cast<char*>(std::malloc(blockSize)));
+        std::memset(all.back(), 1, blockSize);
+    }
+    if (bigBlock) {
+        all.push_back(static_cast<char*>(std::malloc(bigBlock)));
+        std::memset(all.back(), 1, bigBlock);
+    }
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        std::free(*it);
+    const std::size_t after = mallinfo2().fordblks;
+    return after > before ? after - before : 0;
+}
+
+constexpr std::size_t MB = 1024 * 1024;
+
+} // namespace
+
+void TstMemory::freedMemoryIsKeptUpToItsLimit_data()
+{
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<int>("bigMb");
+    QTest::addColumn<bool>("kept");
+    // A product listing's pages: a thousand items lists of 40 KB, and its 8 MB row table.
+    QTest::newRow("pages of a listing") << 1000 << 8 << true;
+    // More than the limit goes back to the system.
+    QTest::newRow("past the limit") << 4000 << 8 << false;
+}
+
+void TstMemory::freedMemoryIsKeptUpToItsLimit()
+{
+    QFETCH(int, blocks);
+    QFETCH(int, bigMb);
+    QFETCH(bool, kept);
+    pf::keepFreedMemory();
+    const std::size_t used = std::size_t(blocks) * 40 * 1024 + std::size_t(bigMb) * MB;
+    const std::size_t k = keptAfter(std::size_t(blocks), 40 * 1024, std::size_t(bigMb) * MB);
+    if (kept)
+        QVERIFY2(k >= used, qPrintable(QStringLiteral("kept %1 of %2 bytes").arg(k).arg(used)));
+    else
+        QVERIFY2(k < pf::kKeptFreeMemory, qPrintable(QStringLiteral("kept %1 bytes").arg(k)));
+}
+
+QTEST_APPLESS_MAIN(TstMemory)
+#include "tst_memory.moc"
