@@ -569,6 +569,8 @@ void TstData::readerGivesWhatTheDriverGives_data()
     QTest::newRow("named, repeated, quoted") << "SELECT ':X ?', ID FROM T_TIPOS WHERE ID = :X OR ID + 1 = :X ORDER BY ID"
                                              << QVariantList{QString("X"), 2};
     QTest::newRow("no row") << "SELECT * FROM T_TIPOS WHERE 1 = 0" << QVariantList{};
+    // Past the first rows a column's repeated short texts are shared: each row keeps its own value.
+    QTest::newRow("many rows, repeated texts") << "SELECT ID, V, C, V || C FROM T_TIPOS ORDER BY ID" << QVariantList{};
 }
 
 void TstData::readerGivesWhatTheDriverGives()
@@ -582,6 +584,14 @@ void TstData::readerGivesWhatTheDriverGives()
              "'2026-12-16 10:30:15', '23:59:58', ?)", {QByteArray("\x01\x02blob", 6)});
     ts::exec("INSERT INTO T_TIPOS (ID) VALUES (2)");
     ts::exec("INSERT INTO T_TIPOS (ID, N) VALUES (3, -0.001)");
+    // Texts that repeat, alternate, differ only at the end, are empty, or are longer in bytes
+    // than the shared ones (forty bytes of accented capitals).
+    const QStringList textos{"UN", "UN", "PC", "UN", "", "KG", "KG ", "000012", "000013", "ÁÉÍÓÚÇÃÕÂÊÔÀÜáéíóúçã",
+                             "ÁÉÍÓÚÇÃÕÂÊÔÀÜáéíóúçõ", "ação", "acao"};
+    for (int i = 0; i < 80; ++i)
+        ts::exec("INSERT INTO T_TIPOS (ID, V, C) VALUES (?, ?, ?)",
+                 {10 + i, textos[(i * 7 + i / 13) % textos.size()], textos[i % 5].left(4)});
+    ts::exec("INSERT INTO T_TIPOS (ID) VALUES (100)");
     auto le = [&](bool transacao) {
         std::unique_ptr<Transaction> t;
         if (transacao)

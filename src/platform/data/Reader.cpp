@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ibase.h>
 #include <type_traits>
+#include <vector>
 
 namespace pf {
 
@@ -320,17 +321,51 @@ QByteArray blob(ISC_QUAD* id, isc_db_handle* db, isc_tr_handle* tr)
     return out;
 }
 
-QVariant take(const XSQLVAR& v, isc_db_handle* db, isc_tr_handle* tr)
+// The short texts of one column that came last, by a hash of their bytes: a group code, a unit
+// or a state that many rows repeat is one shared text, not one allocation a row.
+class ShortTexts {
+public:
+    static constexpr int kLongest = 30;
+    QVariant text(const char* p, int len)
+    {
+        if (len > kLongest)
+            return QString::fromUtf8(p, len);
+        unsigned h = 2166136261u;
+        for (int i = 0; i < len; ++i)
+            h = (h ^ static_cast<unsigned char>(p[i])) * 16777619u;
+        Slot& s = m_slots[(h ^ (h >> 7)) % kSlots];
+        if (s.len != len || std::memcmp(s.bytes, p, size_t(len)) != 0) {
+            s.len = short(len);
+            std::memcpy(s.bytes, p, size_t(len));
+            s.text = QString::fromUtf8(p, len);
+        }
+        return s.text;
+    }
+
+private:
+    static constexpr int kSlots = 16;
+    struct Slot {
+        short len = -1;
+        char bytes[kLongest];
+        QString text;
+    };
+    Slot m_slots[kSlots];
+};
+
+// texts: the column's short texts, or null to make each text anew.
+QVariant take(const XSQLVAR& v, isc_db_handle* db, isc_tr_handle* tr, ShortTexts* texts = nullptr)
 {
     if (*v.sqlind)
         return QVariant(QMetaType(typeOf(v)));
     char* d = v.sqldata;
     const bool scaled = v.sqlscale < 0;
     switch (v.sqltype & ~1) {
-    case SQL_VARYING:
-        return QString::fromUtf8(d + sizeof(short), *reinterpret_cast<short*>(d));
+    case SQL_VARYING: {
+        const int len = *reinterpret_cast<short*>(d);
+        return texts ? texts->text(d + sizeof(short), len) : QVariant(QString::fromUtf8(d + sizeof(short), len));
+    }
     case SQL_TEXT:
-        return QString::fromUtf8(d, v.sqllen);
+        return texts ? texts->text(d, v.sqllen) : QVariant(QString::fromUtf8(d, v.sqllen));
     case SQL_INT64: {
         const qint64 x = *reinterpret_cast<qint64*>(d);
         return scaled ? QVariant(double(x) * power10(v.sqlscale)) : QVariant(x);
@@ -495,6 +530,9 @@ bool Reader::select(const QString& sql, const QVector<Param>& params, QSqlRecord
     if (isc_dsql_execute(s, tr, &st->handle, kDialect, st->in))
         raise(s);
     const int n = st->out->sqld;
+    // Past the first rows, the text columns share their repeated short texts.
+    constexpr int kRowsBeforeSharing = 16;
+    std::vector<std::unique_ptr<ShortTexts>> texts;
     for (;;) {
         const ISC_STATUS r = isc_dsql_fetch(s, &st->handle, kDialect, st->out);
         if (r == 100)
@@ -504,9 +542,22 @@ bool Reader::select(const QString& sql, const QVector<Param>& params, QSqlRecord
             isc_dsql_free_statement(c, &st->handle, DSQL_close);
             raise(s);
         }
+        if (rows->size() == kRowsBeforeSharing) {
+            texts.resize(size_t(n));
+            for (int i = 0; i < n; ++i) {
+                const int t = st->out->sqlvar[i].sqltype & ~1;
+                if (t == SQL_VARYING || t == SQL_TEXT)
+                    texts[size_t(i)] = std::make_unique<ShortTexts>();
+            }
+        }
         QVector<QVariant> row(n);
-        for (int i = 0; i < n; ++i)
-            row[i] = take(st->out->sqlvar[i], db, tr);
+        if (texts.empty()) {
+            for (int i = 0; i < n; ++i)
+                row[i] = take(st->out->sqlvar[i], db, tr);
+        } else {
+            for (int i = 0; i < n; ++i)
+                row[i] = take(st->out->sqlvar[i], db, tr, texts[size_t(i)].get());
+        }
         rows->append(std::move(row));
     }
     if (isc_dsql_free_statement(s, &st->handle, DSQL_close))
