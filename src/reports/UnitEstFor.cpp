@@ -70,11 +70,12 @@ TFormEstFor::~TFormEstFor()
         FormEstFor = nullptr;
 }
 
-// The supplier's links in their order with the product row of each (none: nulls).
+// The supplier's links in their order with the product row of each (none: nulls). "ID + 0" sorts
+// the supplier's few links: ordered by ID itself, the engine walks the key of every link.
 QString TFormEstFor::sqlLinks()
 {
     return QStringLiteral("select f.PROD, p.NOME, p.UNIDADE, p.CLASSE, p.CUSTO, p.VALOR, p.MEDIO from FORNEPROD f "
-                          "left join PRODUTOS p on p.CODIGO = f.PROD where f.FORNE = ? order by f.ID");
+                          "left join PRODUTOS p on p.CODIGO = f.PROD where f.FORNE = ? order by f.ID + 0");
 }
 
 // The period's sums of every product linked to the supplier, each product once.

@@ -286,6 +286,8 @@ void TstEstFor::querySumsOnce()
     QVERIFY2(!somas.contains("ESTFIC NATURAL") && !somas.contains("E NATURAL"), qPrintable(somas));
     const QString links = lt::plano(*m_env, TFormEstFor::sqlLinks());
     QVERIFY2(links.contains("IDX_FORNEPROD_FORNE") && links.contains("IDX_PRODUTOS_CODIGO"), qPrintable(links));
+    // The links in their order by a sort of the supplier's own, not by a walk of every link's key.
+    QVERIFY2(!links.contains("PK_FORNEPROD"), qPrintable(links));
 }
 
 void TstEstFor::pdfPages()
