@@ -153,7 +153,7 @@ void TstLogs::positionsAndPaper()
     // The rule at the bottom of the title band.
     bool regua = false;
     for (const auto& it : m.pages[0].items)
-        if (it.kind == pf::report::PageItem::Kind::Line && qAbs(it.line.y1() - (10 + 17.5)) < 0.01)
+        if (it.kind == pf::report::PageItem::Kind::Line && qAbs(it.line().y1() - (10 + 17.5)) < 0.01)
             regua = true;
     QVERIFY(regua);
     TS_VERIFY_DOOR(*m_env);

@@ -264,7 +264,7 @@ void TestReport::longListBreaksPagesWithHeaders()
             if (l.endsWith(" | ITEM | 1,00 | 1,00 | 1,00"))
                 printed << l.left(6);
         for (const PageItem& it : m.pages[p].items) {
-            const double bottom = it.kind == PageItem::Kind::Line ? std::max(it.line.y1(), it.line.y2()) : it.rect.top() + 4;
+            const double bottom = it.kind == PageItem::Kind::Line ? std::max(it.line().y1(), it.line().y2()) : it.rect.top() + 4;
             QVERIFY2(bottom <= m.pageSizeMm.height() - 20 + 0.01, qPrintable(it.text));
         }
     }

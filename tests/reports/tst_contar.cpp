@@ -126,7 +126,7 @@ void TstContar::countSheetOrders()
     // Every product line carries a rule for the counted quantity.
     int regras = 0;
     for (const pf::report::PageItem& it : m.pages.value(0).items)
-        if (it.kind == pf::report::PageItem::Kind::Line && it.line.x1() > 150 && it.line.dy() == 0)
+        if (it.kind == pf::report::PageItem::Kind::Line && it.line().x1() > 150 && it.line().dy() == 0)
             ++regras;
     QCOMPARE(regras, int(linhas.size()));
     // The window closes after the preview.

@@ -820,7 +820,7 @@ void TstImpRap::longListRepeatsHeaders()
     // The bottom margin is 20 mm: nothing is printed below 259.4 mm.
     for (const pf::report::Page& pg : m.pages)
         for (const pf::report::PageItem& it : pg.items)
-            QVERIFY(it.rect.bottom() <= 279.4 - 20 + 0.01 && it.line.y2() <= 279.4 - 20 + 0.01);
+            QVERIFY(it.rect.bottom() <= 279.4 - 20 + 0.01 && it.line().y2() <= 279.4 - 20 + 0.01);
     const QString keep = qEnvironmentVariable("ESTOQUE_KEEP_PDF_LONG");
     if (!keep.isEmpty()) {
         QFile::remove(keep);

@@ -221,16 +221,16 @@ QByteArray toRtf(const PageModel& model)
         for (const auto& line : model.textLines(p))
             rows.append({line.first()->rect.top(), line, nullptr});
         for (const PageItem& it : model.pages[p].items)
-            if (it.kind == PageItem::Kind::Line && std::abs(it.line.y1() - it.line.y2()) < 0.01)
-                rows.append({it.line.y1(), {}, &it});
+            if (it.kind == PageItem::Kind::Line && std::abs(it.line().y1() - it.line().y2()) < 0.01)
+                rows.append({it.line().y1(), {}, &it});
         std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.top < b.top; });
 
         double prevBottom = model.marginsMm.top();
         for (Row& r : rows) {
             const int before = std::max(0, twips(r.top - prevBottom));
             if (r.rule) {
-                const double x1 = std::min(r.rule->line.x1(), r.rule->line.x2()) - model.marginsMm.left();
-                const double x2 = std::max(r.rule->line.x1(), r.rule->line.x2()) - model.marginsMm.left();
+                const double x1 = std::min(r.rule->line().x1(), r.rule->line().x2()) - model.marginsMm.left();
+                const double x2 = std::max(r.rule->line().x1(), r.rule->line().x2()) - model.marginsMm.left();
                 out += "\\pard\\plain\\sb" + QByteArray::number(before) + "\\sa0\\sl-" +
                        QByteArray::number(twips(kRtfRuleMm)) + "\\slmult0\\fs2\\li" +
                        QByteArray::number(std::max(0, twips(x1))) + "\\ri" +
@@ -340,7 +340,7 @@ QString toHtml(const PageModel& model)
             switch (it.kind) {
             case PageItem::Kind::Line:
                 out += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"#000\" stroke-width=\"%5\"/>\n")
-                           .arg(num(it.line.x1()), num(it.line.y1()), num(it.line.x2()), num(it.line.y2()), num(it.penMm));
+                           .arg(num(it.line().x1()), num(it.line().y1()), num(it.line().x2()), num(it.line().y2()), num(it.penMm));
                 break;
             case PageItem::Kind::Rect:
                 out += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"none\" stroke=\"#000\" stroke-width=\"%5\"/>\n")

@@ -564,7 +564,6 @@ private:
         for (Pending& p : items) {
             PageItem& it = p.item;
             it.rect.translate(offset);
-            it.line.translate(offset);
             it.furniture = furniture;
             if (!p.pageFormat.isEmpty()) {
                 it.text = QString(p.pageFormat).replace(QStringLiteral("%1"), QString::number(L.m_pageNumber));
@@ -606,7 +605,7 @@ private:
     {
         Pending p;
         p.item.kind = PageItem::Kind::Line;
-        p.item.line = QLineF(a, b);
+        p.item.setLine(QLineF(a, b));
         p.item.penMm = pen;
         out.push_back(std::move(p));
     }

@@ -12,7 +12,7 @@
 
 namespace pf::report {
 
-enum class Align { Left, Right, Center };
+enum class Align : quint8 { Left, Right, Center };
 
 enum class ExportFormat { Pdf, Text, Rtf, Xlsx, Html };
 
@@ -35,25 +35,30 @@ Font arial(double points, bool bold = false, bool italic = false);
 Font mono(double points, bool bold = false, bool italic = false);
 
 // One positioned thing on a page; all measures in millimetres from the paper's top-left corner.
+// A large report holds hundreds of thousands of them: the small members are packed at the end.
 struct PageItem {
     // Bar: a whole Code 39 symbol across rect, its bars from text (barRects below).
-    enum class Kind { Text, Line, Rect, Image, Bar };
-    Kind kind = Kind::Text;
-    QRectF rect;          // Text, Rect, Image, Bar
-    QLineF line;          // Line
-    QString text;         // Text; Bar: the symbol's text
-    Font font;            // Text
-    Align align = Align::Left;
-    bool numeric = false; // Text printed from a figure: number and mask below
-    double number = 0;    // Bar: the narrow bar's width
-    QString mask;
-    double penMm = 0.2;   // Line, Rect
-    std::shared_ptr<const QImage> image; // Image (null: none); shared, so that an item stays light
-    bool keepAspect = true;
+    enum class Kind : quint8 { Text, Line, Rect, Image, Bar };
     // Printed by the page rather than by the rows: the title, page and column headers (Head)
     // and the page footer (Foot). The spreadsheet keeps the first page's heads only.
-    enum class Furniture { None, Head, Foot };
+    enum class Furniture : quint8 { None, Head, Foot };
+
+    QRectF rect;          // Text, Rect, Image, Bar; Line: from its start to its end (setLine)
+    QString text;         // Text; Bar: the symbol's text
+    Font font;            // Text
+    double number = 0;    // Text printed from a figure: its number; Bar: the narrow bar's width
+    QString mask;         // Text printed from a figure: its mask
+    double penMm = 0.2;   // Line, Rect
+    std::shared_ptr<const QImage> image; // Image (null: none); shared, so that an item stays light
+    Kind kind = Kind::Text;
+    Align align = Align::Left;
     Furniture furniture = Furniture::None;
+    bool numeric = false; // Text printed from a figure: number and mask above
+    bool keepAspect = true;
+
+    // Line: the line from the start to the end that rect keeps.
+    QLineF line() const { return QLineF(rect.topLeft(), rect.bottomRight()); }
+    void setLine(const QLineF& l) { rect = QRectF(l.p1(), l.p2()); }
 };
 
 // The bars of a Bar item, each a filled rectangle on the page; none for another kind.

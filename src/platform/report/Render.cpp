@@ -168,7 +168,7 @@ void renderPage(QPainter& p, const PageModel& model, int page)
             QPen pen(Qt::black, std::max(1.0, it.penMm * sx));
             pen.setCapStyle(Qt::SquareCap);
             p.setPen(pen);
-            p.drawLine(QLineF(it.line.x1() * sx, it.line.y1() * sy, it.line.x2() * sx, it.line.y2() * sy));
+            p.drawLine(QLineF(it.line().x1() * sx, it.line().y1() * sy, it.line().x2() * sx, it.line().y2() * sy));
             break;
         }
         case PageItem::Kind::Rect: {
