@@ -12,6 +12,11 @@ QString changedByAnother()
 {
     return QStringLiteral("Record not found or changed by another user");
 }
+
+QString cannotBeModified()
+{
+    return QStringLiteral("This dataset cannot be modified");
+}
 } // namespace
 
 // ---------------------------------------------------------------- Query
@@ -218,7 +223,7 @@ QString Query::whereOriginal(const Row& row, QVariantList& vals) const
 void Query::writeRow(Row& row, bool inserted)
 {
     if (m_table.isEmpty())
-        throw DbError(QStringLiteral("This dataset cannot be modified"));
+        throw DbError(cannotBeModified());
     QStringList cols;
     QVariantList vals;
     if (inserted) {
@@ -270,7 +275,7 @@ void Query::writeRow(Row& row, bool inserted)
 void Query::deleteRow(const Row& row)
 {
     if (m_table.isEmpty())
-        throw DbError(QStringLiteral("This dataset cannot be modified"));
+        throw DbError(cannotBeModified());
     QVariantList vals;
     const QString where = whereOriginal(row, vals);
     // A row another desktop deleted (or changed) first is the same error as for an update.
@@ -352,14 +357,14 @@ void Table::setColumns(const QStringList& columns)
 void Table::storeRow(Row& row, bool inserted)
 {
     if (!m_columns.isEmpty())
-        throw DbError(QStringLiteral("This dataset cannot be modified"));
+        throw DbError(cannotBeModified());
     Query::storeRow(row, inserted);
 }
 
 void Table::storeDelete(const Row& row)
 {
     if (!m_columns.isEmpty())
-        throw DbError(QStringLiteral("This dataset cannot be modified"));
+        throw DbError(cannotBeModified());
     Query::storeDelete(row);
 }
 
