@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 QString ProdutoNovo = QStringLiteral("N");
 QDateTime DataEstoqueInicial;
@@ -393,6 +394,7 @@ void TFormProd::carregaLista()
     pf::dialogs::guarded([this] {
         GridProduto.close();
         GridProduto.open();
+        m_listaContada = true;
     });
 }
 
@@ -510,12 +512,20 @@ void TFormProd::CalculaEstoque()
 
 void TFormProd::contaProdutos()
 {
+    const auto mostra = [this](int total) {
+        LabelTotal->setText(QStringLiteral("Prod Cadastrado.:") + pf::formatMask(QStringLiteral("#000"), total));
+    };
+    // The first count after the list was read is its number of rows: every product, read a
+    // moment ago. Later ones ask the database, which sees other desktops' products too.
+    if (std::exchange(m_listaContada, false) && GridProduto.isActive()) {
+        mostra(GridProduto.recordCount());
+        return;
+    }
     try {
         QFicha.close();
         QFicha.setSql(QStringLiteral("select count(*) as treg from produtos"));
         QFicha.open();
-        LabelTotal->setText(QStringLiteral("Prod Cadastrado.:") +
-                            pf::formatMask(QStringLiteral("#000"), QFicha.fieldByName(QStringLiteral("treg")).asInteger()));
+        mostra(QFicha.fieldByName(QStringLiteral("treg")).asInteger());
         QFicha.close();
     } catch (const std::exception&) {
         // The label keeps its text.

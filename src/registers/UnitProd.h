@@ -129,6 +129,7 @@ private:
     void gravaCombo();
     void formataDecimais(pf::DBEdit* e);
     bool m_mostrado = false;
+    bool m_listaContada = false;   // the list was just read: its rows are the count
     bool m_fechando = false;
     bool m_comboSujo = false;
     bool m_carregandoCombo = false;

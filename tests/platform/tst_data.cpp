@@ -4,6 +4,7 @@
 #include "platform/system/Formats.h"
 #include "platform/report/Report.h"
 
+#include <QSqlDatabase>
 #include <QtTest>
 
 #include <numeric>
@@ -40,6 +41,8 @@ private slots:
     void readerGivesWhatTheDriverGives();
     void readerSeesOtherConnectionsCommits();
     void readerErrorsCarryTheDatabaseText();
+    void reopenIsAFreshAttachment();
+    void localFileHeldByAServerOpens();
 };
 
 void TstData::tablePostWritesByIdOnly()
@@ -662,4 +665,77 @@ void TstData::readerErrorsCarryTheDatabaseText()
 }
 
 QTEST_MAIN(TstData)
+// A reopened connection is a fresh attachment: the old one is gone, the kept columns still
+// serve the writes, and a change of the tables is seen after it.
+void TstData::reopenIsAFreshAttachment()
+{
+    ts::Env env;
+    Connection& c = env.conn();
+    const QString nossas = "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0";
+    const QString esta = "SELECT CURRENT_CONNECTION FROM RDB$DATABASE";
+    ts::exec("CREATE TABLE T_REABRE (ID INTEGER NOT NULL PRIMARY KEY, A INTEGER)");
+    QCOMPARE(c.columns("T_REABRE").size(), 2);
+    const int abertas = selectValue(c, nossas).toInt();
+    const qint64 primeira = selectValue(c, esta).toLongLong();
+    const qsizetype nomes = QSqlDatabase::connectionNames().size();
+    auto grava = [&](int id, const QString& coluna, const QVariant& v) {
+        Transaction t(c);
+        Table tab("T_REABRE", c);
+        tab.open();
+        tab.append();
+        tab.fieldByName("ID").setAsInteger(id);
+        tab.fieldByName(coluna).setValue(v);
+        tab.post();
+        t.commit();
+    };
+    for (int i = 1; i <= 3; ++i) {
+        c.reopen();
+        QVERIFY(c.isOpen());
+        QVERIFY(!c.inTransaction());
+        QVERIFY(selectValue(c, esta).toLongLong() != primeira);
+        QCOMPARE(selectValue(c, nossas).toInt(), abertas);
+        grava(i, "A", i * 10);
+    }
+    QVERIFY(QSqlDatabase::connectionNames().size() <= nomes + 1);
+    QCOMPARE(selectValue(c, "SELECT SUM(A) FROM T_REABRE").toInt(), 60);
+
+    ts::exec("ALTER TABLE T_REABRE ADD B VARCHAR(5)");
+    c.reopen();
+    QCOMPARE(c.columns("T_REABRE").size(), 3);
+    grava(4, "B", QString("novo"));
+    QCOMPARE(selectValue(c, "SELECT B FROM T_REABRE WHERE ID = 4").toString(), QString("novo"));
+
+    // Closed after any number of reopenings, nothing of it stays attached.
+    for (int vezes = 1; vezes <= 2; ++vezes) {
+        for (int i = 0; i < vezes; ++i)
+            c.reopen();
+        c.close();
+        QVERIFY(!c.isOpen());
+        Connection outra("outra");
+        outra.open(env.databasePath());
+        QCOMPARE(selectValue(outra, nossas).toInt(), abertas);
+        outra.close();
+        c.reopen();
+    }
+}
+
+// A local file that a server holds is not opened in-process: the connection goes through the
+// server, with the password, and so does its reopening.
+void TstData::localFileHeldByAServerOpens()
+{
+    if (ts::serverAddress().isEmpty())
+        QFAIL("no Firebird server for the network tests (./test.sh starts one and sets ESTOQUE_TEST_SERVER)");
+    ts::Env env(true, false);
+    TS_SERVER_DATABASE(server);
+    env.conn().open(server.name);
+    ts::exec("UPDATE EMPRESA SET SCL5 = 5");
+    Connection local("local");
+    local.open(server.path);
+    QCOMPARE(selectValue(local, "SELECT SCL5 FROM EMPRESA").toInt(), 5);
+    local.reopen();
+    execSql(local, "UPDATE EMPRESA SET SCL5 = 6");
+    QCOMPARE(ts::scalar("SELECT SCL5 FROM EMPRESA").toInt(), 6);
+    local.close();
+}
+
 #include "tst_data.moc"

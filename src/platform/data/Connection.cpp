@@ -6,52 +6,26 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSet>
-#include <ibase.h>
 
 namespace pf {
 
 namespace {
-// An attachment of its own that holds a local database open while the connection closes and
-// opens again: the in-process engine would otherwise shut the database down when its last
-// attachment goes, and start it anew (cache and all) for the next. A server keeps its own.
-class DatabaseHold {
-public:
-    explicit DatabaseHold(const QString& name)
-    {
-        if (!QFileInfo(name).isAbsolute() || !QFileInfo::exists(name))
-            return;
-        const QByteArray path = QFile::encodeName(name);
-        const QByteArray user("SYSDBA");
-        QByteArray dpb;
-        dpb.append(char(isc_dpb_version1));
-        dpb.append(char(isc_dpb_user_name)).append(char(user.size())).append(user);
-        ISC_STATUS_ARRAY s;
-        if (isc_attach_database(s, short(path.size()), path.constData(), &m_db, short(dpb.size()), dpb.constData()))
-            m_db = 0;   // no hold: the reopen is only slower
-    }
-    ~DatabaseHold()
-    {
-        if (m_db) {
-            ISC_STATUS_ARRAY s;
-            isc_detach_database(s, &m_db);
-        }
-    }
-    DatabaseHold(const DatabaseHold&) = delete;
-    DatabaseHold& operator=(const DatabaseHold&) = delete;
-
-private:
-    isc_db_handle m_db = 0;
-};
+// A database file this process can open itself: the in-process engine checks no password.
+bool isLocalFile(const QString& name)
+{
+    const QFileInfo f(name);
+    return f.isAbsolute() && f.exists();
+}
 } // namespace
 
-Connection::Connection(const QString& connectionName) : m_name(connectionName) {}
+Connection::Connection(const QString& connectionName) : m_name(connectionName), m_current(connectionName) {}
 
 Connection::~Connection()
 {
     close();
-    if (QSqlDatabase::contains(m_name))
-        QSqlDatabase::removeDatabase(m_name);
+    for (const QString& n : {m_name, secondName()})
+        if (QSqlDatabase::contains(n))
+            QSqlDatabase::removeDatabase(n);
 }
 
 Connection& Connection::logon()
@@ -63,30 +37,54 @@ Connection& Connection::logon()
 
 QSqlDatabase Connection::db() const
 {
-    return QSqlDatabase::database(m_name, false);
+    return QSqlDatabase::database(m_current, false);
+}
+
+QString Connection::secondName() const
+{
+    return m_name + QStringLiteral("#2");
+}
+
+QString Connection::otherName() const
+{
+    return m_current == m_name ? secondName() : m_name;
+}
+
+QSqlDatabase Connection::attach(const QString& registryName)
+{
+    QSqlDatabase d = QSqlDatabase::contains(registryName) ? QSqlDatabase::database(registryName, false)
+                                                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), registryName);
+    if (!d.isValid())
+        throw DbError(QStringLiteral("Firebird driver (QIBASE) not available"));
+    d.setDatabaseName(m_databaseName);
+    d.setUserName(QStringLiteral("SYSDBA"));
+    d.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    // A file opened in-process is not asked for the password, which spares the client its
+    // password exchange; a file the engine cannot open itself (a server holds it) is reached
+    // through the server, with the password.
+    const bool local = isLocalFile(m_databaseName);
+    d.setPassword(local ? QString() : adminPassword());
+    if (d.open())
+        return d;
+    if (local) {
+        d.setPassword(adminPassword());
+        if (d.open())
+            return d;
+    }
+    const QString t = sqlErrorText(d.lastError());
+    throw DbError(t.isEmpty() ? QStringLiteral("Unable to connect") : t);
 }
 
 void Connection::open(const QString& databaseName)
 {
     close();
     m_databaseName = databaseName;
-    QSqlDatabase d = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                    : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name);
-    if (!d.isValid())
-        throw DbError(QStringLiteral("Firebird driver (QIBASE) not available"));
-    d.setDatabaseName(databaseName);
-    d.setUserName(QStringLiteral("SYSDBA"));
-    d.setPassword(adminPassword());
-    d.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!d.open()) {
-        const QString t = sqlErrorText(d.lastError());
-        throw DbError(t.isEmpty() ? QStringLiteral("Unable to connect") : t);
-    }
-    m_reader = std::make_unique<Reader>(d);
+    m_reader = std::make_unique<Reader>(attach(m_current));
 }
 
 void Connection::tablesChange()
 {
+    m_columns.clear();
     m_records.clear();
     if (m_reader)
         m_reader->release();
@@ -99,23 +97,46 @@ void Connection::close()
     m_reader.reset();   // its statements go before the attachment
     m_txDepth = 0;
     m_txDoomed = false;
-    if (QSqlDatabase::contains(m_name)) {
-        QSqlDatabase d = QSqlDatabase::database(m_name, false);
-        if (d.isOpen())
-            d.close();
-    }
+    for (const QString& n : {m_name, secondName()})
+        if (QSqlDatabase::contains(n)) {
+            QSqlDatabase d = QSqlDatabase::database(n, false);
+            if (d.isOpen())
+                d.close();
+        }
 }
 
+// The new attachment is made before the old one goes, under the other of the two names, so a
+// local database stays open in between (the engine would shut it down with its last
+// attachment and start it anew, cache and all). The tables' columns and the statements'
+// records are kept: only a change of the tables, which clears them, makes them stale.
 void Connection::reopen()
 {
-    const QString name = m_databaseName;
-    const DatabaseHold hold(isOpen() ? name : QString());
-    open(name);
+    if (!isOpen()) {
+        open(m_databaseName);
+        return;
+    }
+    m_reader.reset();
+    m_txDepth = 0;
+    m_txDoomed = false;
+    const QString old = m_current;
+    QSqlDatabase d;
+    try {
+        d = attach(otherName());
+    } catch (...) {
+        close();
+        throw;
+    }
+    m_current = otherName();
+    {
+        QSqlDatabase previous = QSqlDatabase::database(old, false);
+        previous.close();
+    }
+    m_reader = std::make_unique<Reader>(d);
 }
 
 bool Connection::isOpen() const
 {
-    return QSqlDatabase::contains(m_name) && db().isOpen();
+    return QSqlDatabase::contains(m_current) && db().isOpen();
 }
 
 const QVector<ColumnInfo>& Connection::columns(const QString& table)

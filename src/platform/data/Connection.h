@@ -46,7 +46,8 @@ public:
     ~Connection();
     // The reader of selects outside a transaction (null when the driver gives no attachment).
     Reader* reader() { return m_reader.get(); }
-    // Before the tables change: the reader lets go of its prepared statements.
+    // Before the tables change: the reader lets go of its prepared statements, and the kept
+    // columns and records are forgotten.
     void tablesChange();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -56,21 +57,21 @@ public:
     // Connects as SYSDBA with the installation's administrator password. Throws DbError.
     void open(const QString& databaseName);
     void close();
-    void reopen();                 // same database name
+    void reopen();                 // same database name: a fresh attachment
     bool isOpen() const;
     QString databaseName() const { return m_databaseName; }
     QString connectionName() const { return m_name; }
     QSqlDatabase db() const;
 
 
-    // Columns of a table (cached until the connection is reopened). Throws DbError.
+    // Columns of a table (kept until the tables change or the connection closes). Throws DbError.
     const QVector<ColumnInfo>& columns(const QString& table);
     bool hasColumn(const QString& table, const QString& column);
 
     bool inTransaction() const { return m_txDepth > 0; }
 
     // The columns a statement gives (names and types), kept per statement text until the
-    // connection closes: the driver asks the database again for every scaled column each time
+    // tables change or the connection closes: the driver asks the database again for every scaled column each time
     // a result's record is read. Empty when the statement was not seen yet.
     QSqlRecord knownRecord(const QString& sql) const { return m_records.value(sql); }
     void keepRecord(const QString& sql, const QSqlRecord& r)
@@ -82,7 +83,11 @@ public:
 
 private:
     friend class Transaction;
+    QSqlDatabase attach(const QString& registryName);
+    QString secondName() const;   // the attachments take this name and m_name in turn
+    QString otherName() const;    // the one of the two not in use
     QString m_name;
+    QString m_current;
     QString m_databaseName;
     QHash<QString, QVector<ColumnInfo>> m_columns;
     QHash<QString, QSqlRecord> m_records;
