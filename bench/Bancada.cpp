@@ -248,8 +248,12 @@ pf::report::PageModel relatorio(const QString& nome, QPushButton* botao, const s
 pf::report::PageModel relatorio(const QString& nome, const std::function<QPushButton*()>& abre,
                                 const std::function<void()>& bare, int vezes, double alvo)
 {
-    pf::report::PageModel m = rodaRelatorio(abre());
+    pf::report::PageModel m;
+    const double primeira = ms([&] { m = rodaRelatorio(abre()); });
     bare();
+    // A short report runs more often (some 3 s of runs in all, up to 25): a median of three
+    // short runs is mostly the machine's noise.
+    vezes = std::clamp(int(3000.0 / std::max(primeira, 1.0)), vezes, std::max(vezes, 25));
     QVector<double> p, b;
     g_copiaModelo = false;
     for (int i = 0; i < vezes; ++i) {

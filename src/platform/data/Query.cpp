@@ -138,12 +138,13 @@ QVector<QVector<QVariant>> Query::fetch()
                 continue;
             }
             if (trimRight[i] && v.typeId() == QMetaType::QString) {
-                QString s = v.toString();
-                int e = s.size();
+                // Looked at in place: only a text that ends in blanks is copied.
+                const QString& s = *static_cast<const QString*>(v.constData());
+                qsizetype e = s.size();
                 while (e > 0 && s.at(e - 1) == QLatin1Char(' '))
                     --e;
-                s.truncate(e);
-                v = s;
+                if (e < s.size())
+                    v = s.left(e);
             }
             if (!values::fits(m_fields[i], v))
                 v = values::coerce(m_fields[i], v);
