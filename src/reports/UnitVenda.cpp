@@ -65,10 +65,13 @@ void TFormVenda::FormCreate()
 }
 
 // The columns the table prints and groups by: the others would only be carried, a sixth of the
-// run for a large register.
+// run for a large register. The database gives them in the table's order, ties in the register's
+// own: the table's sort then only checks them (it sorts again where the database compares texts
+// otherwise), and the rows lie in memory in the order they print.
 QString TFormVenda::sqlProdutos(bool todos)
 {
-    return QStringLiteral("Select Codigo,    Nome,    unidade,   Classe,  valor,  referencia\nfrom produtos %1")
+    return QStringLiteral("Select Codigo,    Nome,    unidade,   Classe,  valor,  referencia\nfrom produtos %1"
+                          "\norder by Classe, Nome, rdb$db_key")
         .arg(todos ? QString() : QStringLiteral("\nwhere classe = ?"));
 }
 

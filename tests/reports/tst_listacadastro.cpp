@@ -21,6 +21,7 @@ private slots:
 
     void saleTable_data();
     void saleTable();
+    void saleTableKeepsItsOwnOrder();
     void productListing_data();
     void productListing();
     void productListingStatement_data();
@@ -110,6 +111,27 @@ void TstListaCadastro::saleTable()
     QCOMPARE(l.value(0), QString("Controle de Estoque - Tabela de Venda | 15/06/26"));
     QCOMPARE(lt::aPartirDe(m, "CODIGO"), QStringList{"CODIGO | REF. | PRODUTO | Und | VENDA"} + linhas);
     QVERIFY(!w.isVisible());
+    TS_VERIFY_DOOR(*m_env);
+}
+
+// The table's order is the program's own: names the database sorts otherwise (it compares the
+// register's single-byte codes, where the euro sign comes before the accented letters) are sorted
+// again, and equal names keep the register's order.
+void TstListaCadastro::saleTableKeepsItsOwnOrder()
+{
+    ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, VALOR) VALUES (11, '000011', ?, '000020', 1)",
+             {QString::fromUtf8("ÉTICO")});
+    ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, VALOR) VALUES (12, '000012', ?, '000020', 1)",
+             {QString::fromUtf8("€CO")});
+    ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, VALOR) VALUES (13, '000099', 'TINTA', '000020', 2)");
+    ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, VALOR) VALUES (14, '000005', 'TINTA', '000020', 3)");
+    TFormVenda w;
+    w.ComboBox1->setCurrentText("000020 - TINTAS");
+    const PageModel m = lt::roda(*m_env, w.BitBtn2);
+    QStringList codigos;
+    for (const QString& l : lt::aPartirDe(m, "CODIGO").mid(2))
+        codigos << l.section(" | ", 0, 0);
+    QCOMPARE(codigos, (QStringList{"000002", "000099", "000005", "000011", "000012"}));
     TS_VERIFY_DOOR(*m_env);
 }
 

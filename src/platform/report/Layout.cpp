@@ -365,10 +365,9 @@ public:
         RowSource* src = L.m_source;
         const size_t n = L.m_groups.size();
         if (src && src->first() && !src->eof()) {
-            std::vector<QVariant> prev(n);
+            std::vector<QVariant> prev(n), cur(n);   // the keys of the last row and of this one
             bool firstRow = true;
             while (!src->eof()) {
-                std::vector<QVariant> cur(n);
                 for (size_t i = 0; i < n; ++i)
                     cur[i] = L.m_groups[i]->m_keyOf ? L.m_groups[i]->m_keyOf(*src) : QVariant();
                 size_t level = n;
@@ -396,7 +395,7 @@ public:
                 }
                 for (auto& sd : L.m_subDetails)
                     subDetail(*sd, src);
-                prev = cur;
+                prev.swap(cur);
                 firstRow = false;
                 src->next();
             }
@@ -490,6 +489,7 @@ private:
         if (b.beforePrint && !b.beforePrint(b))
             return;
         std::vector<Pending> items = resolve(b);
+        const ReturnsSpare spare{this, items};
         if (flowing) {
             // A band between labels closes their row.
             rowOpen = false;
@@ -515,6 +515,7 @@ private:
         if (b.beforePrint && !b.beforePrint(b))
             return;
         std::vector<Pending> items = resolve(b);
+        const ReturnsSpare spare{this, items};
         const QList<double>& lefts = L.labels.columnLeftMm;
         const int columns = int(lefts.size());
         if (!gridStarted) {
@@ -610,9 +611,29 @@ private:
         out.push_back(std::move(p));
     }
 
+    // A band's items are resolved into a list kept from an earlier print (a band may print
+    // another, as a full page prints the next one's header): no allocation per row.
+    std::vector<Pending> takeSpare()
+    {
+        if (spares.empty())
+            return {};
+        std::vector<Pending> v = std::move(spares.back());
+        spares.pop_back();
+        return v;
+    }
+    struct ReturnsSpare {
+        Generator* g;
+        std::vector<Pending>& items;
+        ~ReturnsSpare()
+        {
+            items.clear();
+            g->spares.push_back(std::move(items));
+        }
+    };
+
     std::vector<Pending> resolve(const Band& b)
     {
-        std::vector<Pending> out;
+        std::vector<Pending> out = takeSpare();
         out.reserve(b.m_items.size() + 4);
         for (const auto& ptr : b.m_items) {
             const Item& it = *ptr;
@@ -742,6 +763,7 @@ private:
     int cellColumn = 0;
     int rowsOnPage = 0;
     std::vector<PageCountText> pageCountTexts;
+    std::vector<std::vector<Pending>> spares;   // resolved lists to fill again
 };
 
 PageModel Layout::generate()
