@@ -67,13 +67,16 @@ TFormBalCen::~TFormBalCen()
 }
 
 // Exits (SAIDA > 0) of the period summed per product in one pass, with the product's row.
-// Grouping by an expression keeps Firebird from walking the CODIGO index over the table.
+// Grouping by an expression keeps Firebird from walking the CODIGO index over the table. The
+// rows come in the work table's order (group, the name as it keeps it, then the code): its sort
+// then only checks them, and they lie in memory in the order they print.
 QString TFormBalCen::sqlSaidas(bool todos)
 {
     return QStringLiteral("select s.CODIGO, s.QSAI, p.NOME, p.CLASSE, p.CUSTO, p.VALOR, p.MEDIO from "
                           "(select CODIGO || '' as CODIGO, sum(SAIDA) as QSAI from ESTFIC "
                           "where DATA between ? and ? and SAIDA > 0%1 group by CODIGO || '') s "
-                          "left join PRODUTOS p on p.CODIGO = s.CODIGO order by s.CODIGO")
+                          "left join PRODUTOS p on p.CODIGO = s.CODIGO "
+                          "order by coalesce(p.CLASSE, ''), substring(coalesce(p.NOME, '') from 1 for 30), s.CODIGO")
         .arg(todos ? QString() : QStringLiteral(" and CCUSTO = ?"));
 }
 

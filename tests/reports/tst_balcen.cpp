@@ -22,6 +22,7 @@ private slots:
     void opensWithItsList();
     void oneCostCentre();
     void allCostCentres();
+    void groupsInTheTablesOrder();
     void valueBases_data();
     void valueBases();
     void costCentreByFullCode_data();
@@ -184,6 +185,41 @@ void TstBalCen::allCostCentres()
         "TOTAL GERAL | " + p12("105,00"),
     };
     QCOMPARE(lt::aPartirDe(m, "CODIGO"), esperado);
+    TS_VERIFY_DOOR(*m_env);
+}
+
+// Within a group the names sort as the table keeps them (30 characters, equal ones by code) and
+// by the program's own comparison, not the database's single-byte one (the euro sign first).
+void TstBalCen::groupsInTheTablesOrder()
+{
+    const struct {
+        int id;
+        const char *codigo, *nome;
+    } prods[] = {
+        {10, "000060", "PARAFUSO SEXTAVADO ZINCADO 1/4 A"},
+        {11, "000050", "PARAFUSO SEXTAVADO ZINCADO 1/4 B"},
+        {12, "000070", "€CO"},
+        {13, "000080", "ÉTICO"},
+    };
+    int id = 100;
+    for (const auto& p : prods) {
+        ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, CUSTO) VALUES (?, ?, ?, '000020', 1)",
+                 {p.id, p.codigo, QString::fromUtf8(p.nome)});
+        ts::exec("INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, CCUSTO, VALOR, SDATA) "
+                 "VALUES (?, ?, '2026-05-12', 0, 1, 7, 999, '0')",
+                 {id++, p.codigo});
+    }
+    TFormBalCen w;
+    periodo(w);
+    w.ComboBox1->setEditText("000000");
+    const QStringList linhas = lt::aPartirDe(lt::roda(*m_env, w.BitBtn2), "GRUPO/FAMILIA | 000020 | TINTAS");
+    QStringList codigos;
+    for (const QString& l : linhas.mid(1)) {
+        if (l.startsWith("TOTAL"))
+            break;
+        codigos << l.section(" | ", 0, 0);
+    }
+    QCOMPARE(codigos, (QStringList{"000050", "000060", "000003", "000080", "000070"}));
     TS_VERIFY_DOOR(*m_env);
 }
 
