@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/Preview.h"
+#include "platform/system/Memory.h"
 
 #include <QDate>
 #include <QDialog>
@@ -138,6 +139,7 @@ double percentil(QVector<double> v, double p)
 
 double picoMemoria(const std::function<void()>& fn)
 {
+    pf::waitFreed();   // what earlier runs handed over to be freed is gone
     // Writing 5 to clear_refs resets the peak to the present size (Linux).
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) {
@@ -262,6 +264,7 @@ pf::report::PageModel relatorio(const QString& nome, const std::function<QPushBu
         b << ms(bare);
     }
     g_copiaModelo = true;
+    pf::waitFreed();
     malloc_trim(0);   // what earlier runs freed goes back, so that "before" is what is alive
     const double base = lerKb("VmRSS:") / 1024.0;
     QPushButton* botao = abre();

@@ -1,9 +1,11 @@
+#include "platform/data/DataSet.h"
 #include "platform/system/Memory.h"
 
 #include <QtTest>
 
 #include <cstring>
 #include <malloc.h>
+#include <thread>
 #include <vector>
 
 class TstMemory : public QObject {
@@ -11,6 +13,8 @@ class TstMemory : public QObject {
 private slots:
     void freedMemoryIsKeptUpToItsLimit_data();
     void freedMemoryIsKeptUpToItsLimit();
+    void handedOverValuesAreFreedAsideInOrder();
+    void largeTableClosesAndItsSharedValuesStay();
 };
 
 namespace {
@@ -64,6 +68,62 @@ void TstMemory::freedMemoryIsKeptUpToItsLimit()
         QVERIFY2(k >= used, qPrintable(QStringLiteral("kept %1 of %2 bytes").arg(k).arg(used)));
     else
         QVERIFY2(k < pf::kKeptFreeMemory, qPrintable(QStringLiteral("kept %1 bytes").arg(k)));
+}
+
+namespace {
+// Notes, when it goes, the thread it went on; a moved-from one notes nothing.
+struct Marca {
+    std::shared_ptr<std::vector<std::pair<int, std::thread::id>>> notas;
+    int n = 0;
+    Marca(std::shared_ptr<std::vector<std::pair<int, std::thread::id>>> v, int i) : notas(std::move(v)), n(i) {}
+    Marca(Marca&&) = default;
+    ~Marca()
+    {
+        if (notas)
+            notas->push_back({n, std::this_thread::get_id()});
+    }
+};
+} // namespace
+
+void TstMemory::handedOverValuesAreFreedAsideInOrder()
+{
+    auto notas = std::make_shared<std::vector<std::pair<int, std::thread::id>>>();
+    for (int i = 0; i < 3; ++i)
+        pf::freeAside(Marca(notas, i));
+    pf::waitFreed();
+    QCOMPARE(int(notas->size()), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE((*notas)[size_t(i)].first, i);
+        QVERIFY((*notas)[size_t(i)].second != std::this_thread::get_id());
+    }
+    QCOMPARE(notas.use_count(), 1L);
+}
+
+// A large table's rows go aside when it closes: what a caller kept of them stays whole, and the
+// table opens again empty and takes new rows.
+void TstMemory::largeTableClosesAndItsSharedValuesStay()
+{
+    pf::MemTable t;
+    t.addField("CODIGO", pf::FieldType::String, 14);
+    t.addField("NOME", pf::FieldType::String, 40);
+    t.open();
+    for (int i = 0; i < 5000; ++i) {
+        t.append();
+        t.fieldByName("CODIGO").setAsString(QString::number(i).rightJustified(6, QLatin1Char('0')));
+        t.fieldByName("NOME").setAsString(QStringLiteral("PRODUTO DE NOME LONGO %1").arg(i));
+        t.post();
+    }
+    const QVector<QVariant> guardada = t.rowValues(4321);
+    t.close();
+    t.open();
+    QCOMPARE(t.recordCount(), 0);
+    t.append();
+    t.fieldByName("CODIGO").setAsString("X");
+    t.post();
+    QCOMPARE(t.recordCount(), 1);
+    pf::waitFreed();
+    QCOMPARE(guardada.value(0).toString(), QString("004321"));
+    QCOMPARE(guardada.value(1).toString(), QString("PRODUTO DE NOME LONGO 4321"));
 }
 
 QTEST_APPLESS_MAIN(TstMemory)

@@ -1,8 +1,10 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/Connection.h"
 #include "platform/data/Storable.h"
+#include "platform/system/Memory.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pf {
 
@@ -39,7 +41,12 @@ void DataSet::close()
     if (!isActive())
         return;
     m_state = State::Inactive;
-    m_rows.clear();
+    // A large table's rows are freed aside: the window that closes does not wait for them.
+    constexpr qsizetype kRowsFreedAside = 4096;
+    if (m_rows.size() >= kRowsFreedAside)
+        freeAside(std::exchange(m_rows, {}));
+    else
+        m_rows.clear();
     m_deleted.clear();
     m_view.clear();
     m_buffer.clear();

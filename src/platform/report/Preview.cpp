@@ -1,4 +1,5 @@
 #include "platform/report/Preview.h"
+#include "platform/system/Memory.h"
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/Export.h"
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace pf::report {
 
@@ -48,6 +50,15 @@ QPushButton* symbolButton(QWidget* parent, QLayout* layout, const QString& text,
     return b;
 }
 } // namespace
+
+// A long report's pages are freed aside: closing the preview does not wait for them. The
+// window's parts keep no reference into them (a page is drawn into an image of its own).
+Preview::~Preview()
+{
+    constexpr qsizetype kPagesFreedAside = 64;
+    if (m_model.pages.size() >= kPagesFreedAside)
+        pf::freeAside(std::exchange(m_model, PageModel()));
+}
 
 Preview::Preview(PageModel model, QWidget* parent) : QDialog(parent), m_model(std::move(model))
 {

@@ -22,6 +22,7 @@ class Preview : public QDialog {
     Q_OBJECT
 public:
     explicit Preview(PageModel model, QWidget* parent = nullptr);
+    ~Preview() override;
 
     const PageModel& model() const { return m_model; }
     int currentPage() const { return m_page; }   // from 0

@@ -1,5 +1,8 @@
 #include "platform/system/Memory.h"
 
+#include <QRunnable>
+#include <QThreadPool>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -13,6 +16,32 @@ void keepFreedMemory()
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, int(kKeptFreeMemory));
 #endif
+}
+
+namespace {
+// One thread, so that what is handed over is freed in order; its pool waits for it at exit.
+QThreadPool* freer()
+{
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        return true;
+    }();
+    Q_UNUSED(once);
+    return &pool;
+}
+} // namespace
+
+namespace detail {
+void freeAside(std::function<void()> release)
+{
+    freer()->start(QRunnable::create(std::move(release)));
+}
+} // namespace detail
+
+void waitFreed()
+{
+    freer()->waitForDone();
 }
 
 } // namespace pf
