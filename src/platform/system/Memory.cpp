@@ -22,13 +22,12 @@ namespace {
 // One thread, so that what is handed over is freed in order; its pool waits for it at exit.
 QThreadPool* freer()
 {
-    static QThreadPool pool;
-    static const bool once = [] {
-        pool.setMaxThreadCount(1);
-        return true;
+    static QThreadPool* const pool = [] {
+        static QThreadPool p;
+        p.setMaxThreadCount(1);
+        return &p;
     }();
-    Q_UNUSED(once);
-    return &pool;
+    return pool;
 }
 } // namespace
 
