@@ -1,10 +1,10 @@
 #include "platform/report/Preview.h"
-#include "platform/system/Memory.h"
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/Export.h"
 #include "platform/report/Layout.h"
 #include "platform/report/Render.h"
+#include "platform/system/Memory.h"
 
 #include <QDir>
 #include <QFileInfo>
