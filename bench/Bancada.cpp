@@ -253,9 +253,9 @@ pf::report::PageModel relatorio(const QString& nome, const std::function<QPushBu
     pf::report::PageModel m;
     const double primeira = ms([&] { m = rodaRelatorio(abre()); });
     bare();
-    // A short report runs more often (some 3 s of runs in all, up to 25): a median of three
-    // short runs is mostly the machine's noise.
-    vezes = std::clamp(int(3000.0 / std::max(primeira, 1.0)), vezes, std::max(vezes, 25));
+    // A short report runs more often (some 3 s of its own runs, up to 200): a median of three
+    // short runs is mostly the machine's noise, and so is one of 25 runs of a few milliseconds.
+    vezes = std::clamp(int(3000.0 / std::max(primeira, 1.0)), vezes, std::max(vezes, 200));
     QVector<double> p, b;
     g_copiaModelo = false;
     for (int i = 0; i < vezes; ++i) {

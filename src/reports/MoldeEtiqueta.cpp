@@ -5,7 +5,6 @@
 #include "platform/report/Barcode.h"
 #include "platform/system/Formats.h"
 #include "platform/system/Settings.h"
-#include "stock/UnitBiblioteca.h"
 
 #include <algorithm>
 #include <QFileInfo>
@@ -182,7 +181,8 @@ QVector<Produto> produtosDe(pf::DataSet& ds)
 QString textoPreco(const QVariant& valor)
 {
     // A price that prints as zero ("0,00" in the regional separator) leaves the text empty.
-    const QString p = pf::trim(FormataAlinhado(QStringLiteral("0.00"), 12, molde::numero(valor)));
+    // The masked text as the aligned one reads trimmed (the alignment only adds blanks in front).
+    const QString p = pf::trim(pf::formatMask(QStringLiteral("0.00"), molde::numero(valor)));
     const bool zero = p.startsWith(QLatin1Char('0'))
         && std::none_of(p.begin(), p.end(), [](QChar c) { return c.isLetter() || (c >= u'1' && c <= u'9'); });
     return zero ? QString() : p;

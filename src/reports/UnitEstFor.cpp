@@ -146,8 +146,8 @@ void TFormEstFor::BitBtn2Click()
         imprimiu = molde::protegido([&] {
             const qint32 fornecedor = resumo::codigoEscolhido(ComboBox1);
             TabCenCusto.recria();
-            TabEmpresa.close();
-            TabEmpresa.open();
+            if (!TabEmpresa.isActive())   // opened with the window, as the other summaries
+                TabEmpresa.open();
             geraLinhas(fornecedor, de, ate);
 
             TFormBalFor layout(*this);
