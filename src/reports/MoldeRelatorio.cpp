@@ -7,7 +7,6 @@
 #include "platform/forms/Forms.h"
 #include "platform/system/Formats.h"
 
-#include <algorithm>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -83,17 +82,6 @@ void ordena(const pf::DataSet& ds, QVector<QVector<QVariant>>& linhas, const QSt
         if (const int c = ds.indexOf(f.trimmed()); c >= 0)
             colunas.append(c);
     if (colunas.isEmpty())
-        return;
-    // Rows that came sorted (the usual case: the statement orders them) are only looked over,
-    // each against the one before, while it is still at hand.
-    const auto antes = [&colunas](const QVector<QVariant>& a, const QVector<QVariant>& b) {
-        static const QVariant nulo;
-        for (const int c : colunas)
-            if (const int r = pf::values::compare(c < a.size() ? a[c] : nulo, c < b.size() ? b[c] : nulo); r != 0)
-                return r < 0;
-        return false;
-    };
-    if (std::is_sorted(linhas.cbegin(), linhas.cend(), antes))
         return;
     QVector<const QVector<QVariant>*> ponteiros;
     ponteiros.reserve(linhas.size());

@@ -131,8 +131,11 @@ QString TFormEtiqueta::sqlFaixa(bool semInicio)
 
 void TFormEtiqueta::abreFaixa(const QString& de, const QString& ate)
 {
+    // The window's filter and order are set on the closed table: the rows are filtered and
+    // sorted once, as they are read.
     TabProd.close();
-    TabProd.clearFilter();
+    TabProd.setFilter(etiqueta::filtroFaixa(de, ate));
+    TabProd.setSortFields({QStringLiteral("CODIGO")});
     TabProd.setSql(sqlFaixa(de.isEmpty()));
     TabProd.clearParams();
     if (!de.isEmpty())
@@ -163,8 +166,6 @@ void TFormEtiqueta::BitBtn2Click()
         [&] {
             Table1.recria();
             abreFaixa(Edit1->text(), Edit2->text());
-            TabProd.setFilter(etiqueta::filtroFaixa(Edit1->text(), Edit2->text()));
-            TabProd.setSortFields({QStringLiteral("CODIGO")});
             const int porLinha = RadioGroup1->itemIndex() + 1;
             Table1.setIndice({QStringLiteral("COD1")});
             Table1.carrega(etiqueta::linhasDeEtiquetas(Table1, etiqueta::produtosDe(TabProd), ComboBox1->currentIndex(),

@@ -399,6 +399,18 @@ void TstData::sortKeysOrderAsCompare()
         return false;
     });
     QCOMPARE(values::sortedOrder(keys, 2, descending), expected);
+    // By rows the same, also for rows that came in that order (looked over without keys; mixed
+    // types do not always compare transitively, so the keys decide what sorting them again gives).
+    QVector<const QVector<QVariant>*> porLinha, emOrdem;
+    QVector<values::SortKey> chavesEmOrdem;
+    for (const auto& r : std::as_const(rows))
+        porLinha.append(&r);
+    for (const int i : std::as_const(expected)) {
+        emOrdem.append(&rows[i]);
+        chavesEmOrdem << keys[2 * i] << keys[2 * i + 1];
+    }
+    QCOMPARE(values::sortedOrder(porLinha, {0, 1}, descending), expected);
+    QCOMPARE(values::sortedOrder(emOrdem, {0, 1}, descending), values::sortedOrder(chavesEmOrdem, 2, descending));
     // Each pair of keys compares as its values do.
     for (int a = 0; a < first.size(); ++a)
         for (int b = 0; b < first.size(); ++b)

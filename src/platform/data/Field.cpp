@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <numeric>
 
 namespace pf {
 
@@ -233,6 +234,22 @@ QVector<int> sortedOrder(const QVector<SortKey>& keys, int columns, bool descend
 QVector<int> sortedOrder(const QVector<const QVector<QVariant>*>& rows, const QVector<int>& columns, bool descending)
 {
     static const QVariant null;
+    // Rows that came in this order (mostly: the statement sorted them) are only looked over,
+    // each against the one before while it is at hand; no keys are made for them.
+    const auto before = [&columns, descending](const QVector<QVariant>* a, const QVector<QVariant>* b) {
+        for (const int c : columns) {
+            const QVariant& x = c >= 0 && c < a->size() ? a->at(c) : null;
+            const QVariant& y = c >= 0 && c < b->size() ? b->at(c) : null;
+            if (const int r = compare(x, y); r != 0)
+                return descending ? r > 0 : r < 0;
+        }
+        return false;
+    };
+    if (std::is_sorted(rows.cbegin(), rows.cend(), before)) {
+        QVector<int> order(rows.size());
+        std::iota(order.begin(), order.end(), 0);
+        return order;
+    }
     QVector<SortKey> keys;
     keys.reserve(rows.size() * columns.size());
     for (const QVector<QVariant>* r : rows)
