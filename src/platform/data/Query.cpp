@@ -1,4 +1,5 @@
 #include "platform/data/Query.h"
+#include "platform/data/Reader.h"
 #include "platform/data/Sql.h"
 
 #include <QSqlField>
@@ -46,98 +47,90 @@ void Query::setUpdateTable(const QString& table, const QString& key)
     m_key = key.toUpper();
 }
 
-QVector<QVector<QVariant>> Query::fetch()
-{
-    QVector<QVector<QVariant>> lidas;
-    QSqlRecord lido;
-    const bool leitor = readOutsideTransaction(*m_conn, m_sql, m_params, &lido, &lidas);
-    QSqlQuery q;
-    bool primeira = false;
-    if (!leitor) {
-        q = runSql(*m_conn, m_sql, m_params, true);
-        primeira = q.next();
-    }
-    const QSqlRecord rec = leitor ? lido : statementRecord(*m_conn, m_sql, q, primeira);
-    QVector<ColumnInfo> tableCols;
-    if (!m_table.isEmpty())
-        tableCols = m_conn->columns(m_table);
-    m_fields.clear();
-    QVector<bool> trimRight;
-    for (int i = 0; i < rec.count(); ++i) {
-        const QSqlField f = rec.field(i);
-        FieldDef d;
-        d.name = f.name().toUpper();
-        const ColumnInfo* ci = nullptr;
-        for (const ColumnInfo& c : tableCols)
-            if (c.name == d.name) {
-                ci = &c;
-                break;
-            }
-        bool trim = false;
-        if (ci) {
-            d.inTable = true;
-            d.required = ci->required;
-            if (ci->isText()) {
-                d.type = FieldType::String;
-                d.size = ci->charLength;
-                trim = ci->type == ColumnInfo::Char;   // CHAR comes back padded
-            } else if (ci->type == ColumnInfo::Blob) {
-                d.type = ci->subType == ColumnInfo::TextBlob ? FieldType::String : FieldType::Blob;
-            } else if (ci->type == ColumnInfo::Date) {
-                d.type = FieldType::Date;
-            } else if (ci->type == ColumnInfo::Timestamp) {
-                d.type = FieldType::DateTime;
-            } else if (ci->isInteger()) {
-                d.type = FieldType::Integer;
+namespace {
+
+// The fields of a select's columns (types and sizes from the table's own columns where it
+// names one) and which of them come back padded; then each row made to fit them.
+class FieldsOfRows : public RowHook {
+public:
+    explicit FieldsOfRows(const QVector<ColumnInfo>& tableCols) : m_tableCols(tableCols) {}
+    const QVector<FieldDef>& fields() const { return m_fields; }
+
+    void columns(const QSqlRecord& rec) override
+    {
+        m_fields.clear();
+        m_trimRight.clear();
+        for (int i = 0; i < rec.count(); ++i) {
+            const QSqlField f = rec.field(i);
+            FieldDef d;
+            d.name = f.name().toUpper();
+            const ColumnInfo* ci = nullptr;
+            for (const ColumnInfo& c : m_tableCols)
+                if (c.name == d.name) {
+                    ci = &c;
+                    break;
+                }
+            bool trim = false;
+            if (ci) {
+                d.inTable = true;
+                d.required = ci->required;
+                if (ci->isText()) {
+                    d.type = FieldType::String;
+                    d.size = ci->charLength;
+                    trim = ci->type == ColumnInfo::Char;   // CHAR comes back padded
+                } else if (ci->type == ColumnInfo::Blob) {
+                    d.type = ci->subType == ColumnInfo::TextBlob ? FieldType::String : FieldType::Blob;
+                } else if (ci->type == ColumnInfo::Date) {
+                    d.type = FieldType::Date;
+                } else if (ci->type == ColumnInfo::Timestamp) {
+                    d.type = FieldType::DateTime;
+                } else if (ci->isInteger()) {
+                    d.type = FieldType::Integer;
+                } else {
+                    d.type = FieldType::Float;
+                }
             } else {
-                d.type = FieldType::Float;
+                switch (f.metaType().id()) {
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::Short:
+                    d.type = FieldType::Integer;
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    d.type = FieldType::Float;
+                    break;
+                case QMetaType::QDate:
+                    d.type = FieldType::Date;
+                    break;
+                case QMetaType::QDateTime:
+                    d.type = FieldType::DateTime;
+                    break;
+                case QMetaType::QByteArray:
+                    d.type = FieldType::Blob;
+                    break;
+                default:
+                    d.type = FieldType::String;
+                    trim = true;
+                    break;
+                }
             }
-        } else {
-            switch (f.metaType().id()) {
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::Short:
-                d.type = FieldType::Integer;
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                d.type = FieldType::Float;
-                break;
-            case QMetaType::QDate:
-                d.type = FieldType::Date;
-                break;
-            case QMetaType::QDateTime:
-                d.type = FieldType::DateTime;
-                break;
-            case QMetaType::QByteArray:
-                d.type = FieldType::Blob;
-                break;
-            default:
-                d.type = FieldType::String;
-                trim = true;
-                break;
-            }
+            m_fields.append(d);
+            m_trimRight.append(trim);
         }
-        m_fields.append(d);
-        trimRight.append(trim);
     }
-    QVector<QVector<QVariant>> rows;
-    const int n = rec.count();
-    int lida = 0;
-    auto proxima = [&] { return leitor ? lida < lidas.size() : q.next(); };
-    for (bool temLinha = leitor ? proxima() : primeira; temLinha; temLinha = proxima()) {
-        // The reader's row is typed in place; the driver's is read into one.
-        QVector<QVariant> r = leitor ? std::move(lidas[lida++]) : QVector<QVariant>(n);
+
+    void row(QVector<QVariant>& r) override
+    {
+        const int n = int(m_fields.size());
         r.resize(n);
         for (int i = 0; i < n; ++i) {
             QVariant& v = r[i];
-            if (!leitor)
-                v = q.value(i);
             if (v.isNull()) {
                 v = QVariant();
                 continue;
             }
-            if (trimRight[i] && v.typeId() == QMetaType::QString) {
+            if (m_trimRight[i] && v.typeId() == QMetaType::QString) {
                 // Looked at in place: only a text that ends in blanks is copied.
                 const QString& s = *static_cast<const QString*>(v.constData());
                 qsizetype e = s.size();
@@ -149,10 +142,43 @@ QVector<QVector<QVariant>> Query::fetch()
             if (!values::fits(m_fields[i], v))
                 v = values::coerce(m_fields[i], v);
         }
+    }
+
+private:
+    QVector<FieldDef> m_fields;
+    const QVector<ColumnInfo>& m_tableCols;
+    QVector<bool> m_trimRight;
+};
+
+} // namespace
+
+QVector<QVector<QVariant>> Query::fetch()
+{
+    QVector<ColumnInfo> tableCols;
+    if (!m_table.isEmpty())
+        tableCols = m_conn->columns(m_table);
+    FieldsOfRows campos(tableCols);
+    // Through the reader each row is made to fit as it is read; through the driver, as it is
+    // taken from the query. The fields change only with a select that ran.
+    QVector<QVector<QVariant>> rows;
+    if (readOutsideTransaction(*m_conn, m_sql, m_params, nullptr, &rows, false, &campos)) {
+        m_fields = campos.fields();
+        return rows;
+    }
+    QSqlQuery q = runSql(*m_conn, m_sql, m_params, true);
+    const bool primeira = q.next();
+    const QSqlRecord rec = statementRecord(*m_conn, m_sql, q, primeira);
+    campos.columns(rec);
+    const int n = rec.count();
+    for (bool temLinha = primeira; temLinha; temLinha = q.next()) {
+        QVector<QVariant> r(n);
+        for (int i = 0; i < n; ++i)
+            r[i] = q.value(i);
+        campos.row(r);
         rows.append(std::move(r));
     }
-    if (!leitor)
-        q.finish();
+    q.finish();
+    m_fields = campos.fields();
     return rows;
 }
 

@@ -488,7 +488,7 @@ Reader::Statement* Reader::prepared(const QString& sql)
 }
 
 bool Reader::select(const QString& sql, const QVector<Param>& params, QSqlRecord* record,
-                    QVector<QVector<QVariant>>* rows, Mode mode)
+                    QVector<QVector<QVariant>>* rows, Mode mode, RowHook* hook)
 {
     if (!m_db || !takes(sql))
         return false;
@@ -529,6 +529,8 @@ bool Reader::select(const QString& sql, const QVector<Param>& params, QSqlRecord
         put(st->in->sqlvar[i], values[i], db, tr);
     if (isc_dsql_execute(s, tr, &st->handle, kDialect, st->in))
         raise(s);
+    if (hook)
+        hook->columns(st->record);
     const int n = st->out->sqld;
     // Past the first rows, the text columns share their repeated short texts.
     constexpr int kRowsBeforeSharing = 16;
@@ -558,6 +560,8 @@ bool Reader::select(const QString& sql, const QVector<Param>& params, QSqlRecord
             for (int i = 0; i < n; ++i)
                 row[i] = take(st->out->sqlvar[i], db, tr, texts[size_t(i)].get());
         }
+        if (hook)
+            hook->row(row);
         rows->append(std::move(row));
     }
     if (isc_dsql_free_statement(s, &st->handle, DSQL_close))

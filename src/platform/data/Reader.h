@@ -12,6 +12,15 @@ namespace pf {
 
 struct Param;
 
+// What a caller does with the rows of a select as they are read: the columns first, then each
+// row while it is still in the cache (the reader's rows are its own until select returns).
+class RowHook {
+public:
+    virtual ~RowHook() = default;
+    virtual void columns(const QSqlRecord& record) = 0;
+    virtual void row(QVector<QVariant>& values) = 0;
+};
+
 // Selects outside an explicit transaction, on the connection's own attachment, through a
 // statement prepared once per text, in read-only transactions (the driver's automatic one is
 // read-write, and its commit writes a page to disk even when it changed nothing). A consistent
@@ -30,7 +39,7 @@ public:
     // the database's text when the statement fails.
     enum class Mode { Snapshot, LookUp };
     bool select(const QString& sql, const QVector<Param>& params, QSqlRecord* record,
-                QVector<QVector<QVariant>>* rows, Mode mode = Mode::Snapshot);
+                QVector<QVector<QVariant>>* rows, Mode mode = Mode::Snapshot, RowHook* hook = nullptr);
 
     // Frees every prepared statement (before the tables change, or the attachment closes).
     void release();

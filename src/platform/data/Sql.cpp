@@ -28,14 +28,14 @@ bool changesTables(const QString& sql)
 } // namespace
 
 bool readOutsideTransaction(Connection& c, const QString& sql, const QVector<Param>& params, QSqlRecord* record,
-                            QVector<QVector<QVariant>>* rows, bool lookUp)
+                            QVector<QVector<QVariant>>* rows, bool lookUp, RowHook* hook)
 {
     if (c.inTransaction())
         return false;
     if (!c.isOpen())
         c.reopen();
     Reader* r = c.reader();
-    return r && r->select(sql, params, record, rows, lookUp ? Reader::Mode::LookUp : Reader::Mode::Snapshot);
+    return r && r->select(sql, params, record, rows, lookUp ? Reader::Mode::LookUp : Reader::Mode::Snapshot, hook);
 }
 
 QSqlQuery runSql(Connection& c, const QString& sql, const QVector<Param>& params, bool forwardOnly)

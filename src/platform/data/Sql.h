@@ -11,6 +11,8 @@ class QSqlRecord;
 
 namespace pf {
 
+class RowHook;
+
 // The database's text of a driver error (the text a DbError carries).
 QString sqlErrorText(const QSqlError& e);
 
@@ -29,7 +31,7 @@ QSqlQuery runSql(Connection& c, const QString& sql, const QVector<Param>& params
 // is committed; false when the reader does not take it and the caller runs it through the
 // driver. Throws DbError.
 bool readOutsideTransaction(Connection& c, const QString& sql, const QVector<Param>& params, QSqlRecord* record,
-                            QVector<QVector<QVariant>>* rows, bool lookUp = false);
+                            QVector<QVector<QVariant>>* rows, bool lookUp = false, RowHook* hook = nullptr);
 
 // The record (column names and types) of the active select q that runs sql, positioned on its
 // first row when it has one: the connection's kept record when its column count still matches
