@@ -409,8 +409,14 @@ void TFormProd::showEvent(QShowEvent* e)
 
 void TFormProd::FormShow()
 {
+    // A dialog being shown gives its focus field a focus-in, and that enters the code field.
+    // Where none came (the field could not take the focus), it is entered once the showing is over.
+    const int antes = m_entradasNoCodigo;
     Edit1->setFocus();
-    Edit1Enter();
+    QTimer::singleShot(0, this, [this, antes] {
+        if (m_entradasNoCodigo == antes && !m_fechando)
+            Edit1Enter();
+    });
 }
 
 // Every way of closing (close box, "&Retornar", Esc) ends here.
@@ -557,6 +563,7 @@ void TFormProd::preencheFornecedores()
 
 void TFormProd::Edit1Enter()
 {
+    ++m_entradasNoCodigo;
     contaProdutos();
     BitBtn5->setEnabled(false);
     preencheFornecedores();

@@ -86,6 +86,7 @@ public:
     // Handlers.
     void FormShow();
     void Edit1Enter();
+    int entradasNoCodigo() const { return m_entradasNoCodigo; }   // times the code field was entered
     void Edit1Exit();
     void SpeedButton1Click();     // new code
     void SpeedButton2Click();     // product picker
@@ -130,6 +131,7 @@ private:
     void formataDecimais(pf::DBEdit* e);
     bool m_mostrado = false;
     bool m_listaContada = false;   // the list was just read: its rows are the count
+    int m_entradasNoCodigo = 0;
     bool m_fechando = false;
     bool m_comboSujo = false;
     bool m_carregandoCombo = false;

@@ -689,6 +689,8 @@ void TstProdutos::countLabelChangesOnCodeFocus()
     Janela j;
     QCOMPARE(j->LabelTotal->text(), QString("Prod Cadastrado.:042"));
     j.ativa();
+    // Opening the window enters the code field once, however the focus came to it.
+    QCOMPARE(j->entradasNoCodigo(), 1);
     j->DBEdit2->setFocus();
     QApplication::processEvents();
     produto(99, "000999", "P");
@@ -698,6 +700,7 @@ void TstProdutos::countLabelChangesOnCodeFocus()
     j->Edit1->setFocus();
     QApplication::processEvents();
     QCOMPARE(j->LabelTotal->text(), QString("Prod Cadastrado.:043"));
+    QCOMPARE(j->entradasNoCodigo(), 2);
     TS_VERIFY_DOOR(env);
 }
 
