@@ -80,7 +80,8 @@ void instalaPorta();
 pf::report::PageModel rodaRelatorio(QPushButton* botao);
 // A report's whole run (the button pressed, rows gathered, page model built) against its bare
 // grouped SQL: medians of the runs after one of each to warm the cache (at least vezes runs, more
-// for a short report), then the peak memory of one run of each. Prints one line with the pages and lines made; gives the last run's pages.
+// for a short report), then the peak memory of one run of each. Prints one line with the pages
+// and lines made; gives the last run's pages.
 pf::report::PageModel relatorio(const QString& nome, QPushButton* botao, const std::function<void()>& bare,
                                 int vezes = 3, double alvo = 1.3);
 // The same for a window that closes after its report: before each run abre opens the window

@@ -90,13 +90,18 @@ void Connection::tablesChange()
         m_reader->release();
 }
 
+void Connection::leaveAttachment()
+{
+    m_reader.reset();   // its statements go before the attachment
+    m_txDepth = 0;
+    m_txDoomed = false;
+}
+
 void Connection::close()
 {
     m_columns.clear();
     m_records.clear();
-    m_reader.reset();   // its statements go before the attachment
-    m_txDepth = 0;
-    m_txDoomed = false;
+    leaveAttachment();
     for (const QString& n : {m_name, secondName()})
         if (QSqlDatabase::contains(n)) {
             QSqlDatabase d = QSqlDatabase::database(n, false);
@@ -115,9 +120,7 @@ void Connection::reopen()
         open(m_databaseName);
         return;
     }
-    m_reader.reset();
-    m_txDepth = 0;
-    m_txDoomed = false;
+    leaveAttachment();
     const QString old = m_current;
     QSqlDatabase d;
     try {

@@ -71,8 +71,8 @@ public:
     bool inTransaction() const { return m_txDepth > 0; }
 
     // The columns a statement gives (names and types), kept per statement text until the
-    // tables change or the connection closes: the driver asks the database again for every scaled column each time
-    // a result's record is read. Empty when the statement was not seen yet.
+    // tables change or the connection closes: the driver asks the database again for every
+    // scaled column each time a result's record is read. Empty when the statement was not seen yet.
     QSqlRecord knownRecord(const QString& sql) const { return m_records.value(sql); }
     void keepRecord(const QString& sql, const QSqlRecord& r)
     {
@@ -84,6 +84,7 @@ public:
 private:
     friend class Transaction;
     QSqlDatabase attach(const QString& registryName);
+    void leaveAttachment();       // drops the reader and the transaction state before the attachment goes
     QString secondName() const;   // the attachments take this name and m_name in turn
     QString otherName() const;    // the one of the two not in use
     QString m_name;
