@@ -129,6 +129,7 @@ QComboBox* criaListaGrupos(QWidget* parent, const QString& name)
 {
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
+    pf::forms::useItemList(c);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setMinimumContentsLength(30);
@@ -150,7 +151,7 @@ void preencheGrupos(QComboBox* lista, pf::DataSet& tipos, VarianteGrupos variant
             itens << (balancete ? codigo + QLatin1Char('-') + pf::trim(n) : codigo + QStringLiteral(" - ") + n);
         }
     }
-    lista->addItems(itens);
+    pf::forms::appendItems(lista, itens);
     lista->setCurrentIndex(0);
 }
 

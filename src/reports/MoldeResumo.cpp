@@ -73,7 +73,10 @@ void preencheCodigos(QComboBox* lista, pf::DataSet& tabela, const QString& masca
             QString nome = cNome >= 0 ? v.value(cNome).toString() : QString();
             if (largNome > 0)
                 nome = nome.left(largNome);
-            textos.append(pf::formatMask(mascara, molde::numero(codigo)) + separador + nome);
+            const QString codigoTexto = pf::formatMask(mascara, molde::numero(codigo));
+            QString texto;
+            texto.reserve(codigoTexto.size() + separador.size() + nome.size());
+            textos.append(texto.append(codigoTexto).append(separador).append(nome));
             codigos.append(codigo.isNull() ? QVariant() : QVariant(codigo.toLongLong()));
         }
         pf::forms::appendItems(lista, textos, codigos);

@@ -3,6 +3,8 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Kit.h"
 
+#include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -23,6 +25,8 @@ private slots:
     void navigatorDeleteAsksFirst();
     void formHelpers();
     void standardIconsFollowTheStyle();
+    void appendedItemsActAsTheComboBoxOwn_data();
+    void appendedItemsActAsTheComboBoxOwn();
 };
 
 void TstControls::editTypesIntoFieldAndPosts()
@@ -212,6 +216,75 @@ void TstControls::standardIconsFollowTheStyle()
     QVERIFY(b.cacheKey() != a.cacheKey());
     QCOMPARE(imagem(b), imagem(w.style()->standardIcon(QStyle::SP_DialogApplyButton)));
     QApplication::setStyle(QStyleFactory::create(antes));
+}
+
+void TstControls::appendedItemsActAsTheComboBoxOwn_data()
+{
+    QTest::addColumn<bool>("editable");
+    QTest::addColumn<bool>("plainFirst");   // the plain model given before the list is editable
+    QTest::newRow("list") << false << false;
+    QTest::newRow("editable list") << true << false;
+    QTest::newRow("editable list, plain model first") << true << true;
+}
+
+// A list filled at once answers the combo box's own calls as one filled item by item.
+void TstControls::appendedItemsActAsTheComboBoxOwn()
+{
+    QFETCH(bool, editable);
+    QFETCH(bool, plainFirst);
+    QWidget w;
+    auto* lay = new QVBoxLayout(&w);
+    auto* combo = new QComboBox(&w);
+    lay->addWidget(combo);
+    if (plainFirst)
+        forms::useItemList(combo);
+    combo->setEditable(editable);
+    QSignalSpy mudou(combo, &QComboBox::currentIndexChanged);
+    forms::appendItems(combo, {"00001 - ALFA", "00002 - BETA", "00003 - BETINA"}, {1, QVariant(), 3});
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->currentIndex(), 0);   // an empty list's first item is chosen, as addItem does
+    QCOMPARE(combo->currentText(), QString("00001 - ALFA"));
+    QCOMPARE(mudou.count(), 1);
+    QCOMPARE(combo->itemData(0).toInt(), 1);
+    QVERIFY(!combo->itemData(1).isValid());
+    QCOMPARE(combo->findData(3), 2);
+    QCOMPARE(combo->findText("00002 - BETA"), 1);
+
+    // Appended again, then item by item, edited and taken away.
+    forms::appendItems(combo, {"00004 - GAMA"}, {4});
+    combo->addItem("00005 - DELTA", 5);
+    combo->insertItem(0, "00000 - Todos");
+    combo->setItemText(2, "00002 - BETA NOVA");
+    combo->setItemData(2, 22);
+    combo->setItemData(3, QColor(Qt::red), Qt::ForegroundRole);
+    QCOMPARE(combo->count(), 6);
+    QCOMPARE(combo->itemText(0), QString("00000 - Todos"));
+    QCOMPARE(combo->currentIndex(), 1);   // the chosen item moved down with the insertion
+    QCOMPARE(combo->itemText(2), QString("00002 - BETA NOVA"));
+    QCOMPARE(combo->itemData(2).toInt(), 22);
+    QCOMPARE(combo->itemData(5).toInt(), 5);
+    combo->removeItem(1);
+    QCOMPARE(combo->itemData(2, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));   // moved with its item
+    QVERIFY(!combo->itemData(3, Qt::ForegroundRole).isValid());
+    QCOMPARE(combo->itemText(1), QString("00002 - BETA NOVA"));
+
+    if (editable) {
+        // The completer looks through the appended items.
+        ts::showAndActivate(&w);
+        combo->setFocus();
+        combo->lineEdit()->clear();
+        QTest::keyClicks(combo->lineEdit(), "00003");
+        QCOMPARE(combo->lineEdit()->text(), QString("00003 - BETINA"));
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QCOMPARE(combo->currentIndex(), combo->findText("00003 - BETINA"));
+    }
+
+    combo->clear();
+    QCOMPARE(combo->count(), 0);
+    QCOMPARE(combo->currentIndex(), -1);
+    forms::appendItems(combo, {"00009 - OUTRO"}, {9});
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(combo->currentData().toInt(), 9);
 }
 
 QTEST_MAIN(TstControls)

@@ -215,6 +215,12 @@ private slots:
         QTest::newRow("negative rounds to nothing") << "#0" << -0.49 << "0";
         QTest::newRow("###0.000") << "###0.000" << -1234.0005 << "-1234,001";
         QTest::newRow("00000 with decimals") << "00000" << 12.5 << "00013";
+        QTest::newRow("code mask") << "00000" << 12.0 << "00012";
+        QTest::newRow("code mask, zero") << "000000" << 0.0 << "000000";
+        QTest::newRow("code mask, negative zero") << "000000" << -0.0 << "000000";
+        QTest::newRow("code mask, negative") << "00000" << -5.0 << "-00005";
+        QTest::newRow("code mask, longer number") << "00000" << 1234567.0 << "1234567";
+        QTest::newRow("code mask, 15 digits") << "0" << 999999999999999.0 << "999999999999999";
         QTest::newRow("whole digits past the exact ones") << "#,##0.00" << -1.5e20 << "-150.000.000.000.000.000.000,00";
         QTest::newRow("forced zeros before a fraction") << "000.00" << 0.05 << "000,05";
         QTest::newRow("carry into a new digit") << "#,##0.00" << 999999.996 << "1.000.000,00";

@@ -7,6 +7,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QAbstractListModel>
+#include <QHash>
+#include <QPersistentModelIndex>
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -206,23 +209,123 @@ void setLeaveButton(QWidget* window, QWidget* button)
     window->setProperty(kLeaveButton, QVariant::fromValue<QObject*>(button));
 }
 
+namespace {
+
+// A list's items as texts and data in two arrays: thousands of them make no item objects. The
+// combo box's own calls (addItem, setItemText, removeItem, clear, its completer) work on it as on
+// the standard model.
+class ItemList final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_texts.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!has(index))
+            return QVariant();
+        const int r = index.row();
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return m_texts[r];
+        if (role == Qt::UserRole)
+            return m_data[r];
+        const auto other = m_other.constFind(QPersistentModelIndex(index));
+        return other == m_other.constEnd() ? QVariant() : other->value(role);
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!has(index))
+            return false;
+        const int r = index.row();
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            m_texts[r] = value.toString();
+        else if (role == Qt::UserRole)
+            m_data[r] = value;
+        else
+            m_other[QPersistentModelIndex(index)].insert(role, value);
+        emit dataChanged(index, index, {role});
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return has(index) ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override
+    {
+        if (parent.isValid() || row < 0 || row > rowCount() || count < 1)
+            return false;
+        beginInsertRows(parent, row, row + count - 1);
+        m_texts.insert(row, count, QString());
+        m_data.insert(row, count, QVariant());
+        endInsertRows();
+        return true;
+    }
+
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override
+    {
+        if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount())
+            return false;
+        beginRemoveRows(parent, row, row + count - 1);
+        for (int r = row; r < row + count; ++r)
+            m_other.remove(QPersistentModelIndex(index(r)));
+        m_texts.remove(row, count);
+        m_data.remove(row, count);
+        endRemoveRows();
+        return true;
+    }
+
+    void append(const QStringList& texts, const QVariantList& data)
+    {
+        if (texts.isEmpty())
+            return;
+        const int first = rowCount();
+        beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
+        m_texts += texts;
+        m_data.reserve(m_texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            m_data.append(data.value(i));
+        endInsertRows();
+    }
+
+private:
+    bool has(const QModelIndex& index) const
+    {
+        return index.isValid() && !index.parent().isValid() && index.column() == 0 && index.row() < rowCount();
+    }
+
+    QStringList m_texts;
+    QVariantList m_data;
+    // Roles a list seldom sets (an icon, a font), kept by the item as rows come and go.
+    QHash<QPersistentModelIndex, QHash<int, QVariant>> m_other;
+};
+
+} // namespace
+
+void useItemList(QComboBox* combo)
+{
+    if (!dynamic_cast<ItemList*>(combo->model()) && combo->count() == 0)
+        combo->setModel(new ItemList(combo));
+}
+
 void appendItems(QComboBox* combo, const QStringList& texts, const QVariantList& data)
 {
-    auto* model = qobject_cast<QStandardItemModel*>(combo->model());
-    if (!model || model->columnCount() > 1) {
-        for (qsizetype i = 0; i < texts.size(); ++i)
-            combo->addItem(texts[i], data.value(i));
+    // An empty list with the standard model takes the plain one; a list with items keeps its
+    // model and its items.
+    if (combo->count() == 0 && combo->modelColumn() == 0 && combo->model()->parent() == combo &&
+        qobject_cast<QStandardItemModel*>(combo->model()) && combo->model()->columnCount() <= 1)
+        useItemList(combo);
+    if (auto* list = dynamic_cast<ItemList*>(combo->model())) {
+        list->append(texts, data);
         return;
     }
-    QList<QStandardItem*> items;
-    items.reserve(texts.size());
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        auto* item = new QStandardItem(texts[i]);
-        if (i < data.size() && data[i].isValid())
-            item->setData(data[i], Qt::UserRole);
-        items.append(item);
-    }
-    model->invisibleRootItem()->appendRows(items);
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        combo->addItem(texts[i], data.value(i));
 }
 
 } // namespace pf::forms

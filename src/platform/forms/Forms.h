@@ -38,6 +38,10 @@ bool dateFieldEmpty(const QLineEdit* e);
 // Moves the focus the way a user does and lets the exit hooks run.
 void moveFocus(QWidget* to);
 
+// Gives an empty list the model appendItems fills fastest; best done before the list is made
+// editable, so that its completer is made on it.
+void useItemList(QComboBox* combo);
+
 // Appends the items to the list in one insertion: a list of thousands opens at once. data, where
 // given, is each item's data (as addItem's userData).
 void appendItems(QComboBox* combo, const QStringList& texts, const QVariantList& data = {});

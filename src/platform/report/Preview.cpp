@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -41,12 +42,25 @@ QPushButton* button(QWidget* parent, QLayout* layout, const QString& text, const
     return b;
 }
 
+// A bar text's width in a widget's font, measured once per font: every preview has the same bar.
+int textWidth(const QWidget* w, const QString& text)
+{
+    static QHash<QString, int> widths;
+    const QString key = w->font().key() + QLatin1Char('\n') + text;
+    const auto found = widths.constFind(key);
+    if (found != widths.constEnd())
+        return *found;
+    const int width = w->fontMetrics().horizontalAdvance(text);
+    widths.insert(key, width);
+    return width;
+}
+
 // A narrow button for a symbol ("|<", "+"), so that the bar fits a small screen.
 QPushButton* symbolButton(QWidget* parent, QLayout* layout, const QString& text, const QString& name,
                           const QString& tip)
 {
     QPushButton* b = button(parent, layout, text, name, tip);
-    b->setFixedWidth(std::max(32, b->fontMetrics().horizontalAdvance(text) + 20));
+    b->setFixedWidth(std::max(32, textWidth(b, text) + 20));
     return b;
 }
 } // namespace
@@ -75,7 +89,7 @@ Preview::Preview(PageModel model, QWidget* parent) : QDialog(parent), m_model(st
     m_prior = symbolButton(this, bar, QStringLiteral("<"), QStringLiteral("PriorButton"), QStringLiteral("Página anterior"));
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
-    m_pageLabel->setMinimumWidth(m_pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("Página 0000 de 0000")) + 12);
+    m_pageLabel->setMinimumWidth(textWidth(m_pageLabel, QStringLiteral("Página 0000 de 0000")) + 12);
     m_pageLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_pageLabel);
     m_next = symbolButton(this, bar, QStringLiteral(">"), QStringLiteral("NextButton"), QStringLiteral("Próxima página"));

@@ -5,9 +5,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -538,6 +539,20 @@ QString formatMask(const QString& mask, double value)
 {
     if (mask.isEmpty() || !std::isfinite(value))
         return floatToStr(value);
+    // A code's mask ("000000") and a whole number: its digits, padded with zeros.
+    if (std::abs(value) < 1e15 && value == std::trunc(value) &&
+        std::all_of(mask.cbegin(), mask.cend(), [](QChar c) { return c == QLatin1Char('0'); })) {
+        const qint64 n = qint64(value);
+        const QString digits = QString::number(n < 0 ? -n : n);
+        QString out;
+        out.reserve(mask.size() + 1);
+        if (n < 0)
+            out += QLatin1Char('-');
+        for (qsizetype i = digits.size(); i < mask.size(); ++i)
+            out += QLatin1Char('0');
+        out += digits;
+        return out;
+    }
 
     // First pass: where the placeholders and the decimal point are.
     int digitCount = 0;   // placeholders
