@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -98,6 +99,12 @@ void confere(bool ok, const QSqlQuery& q)
         throw pf::DbError(pf::sqlErrorText(q.lastError()));
 }
 
+void confere(bool ok, const QSqlDatabase& db)
+{
+    if (!ok)
+        throw pf::DbError(pf::sqlErrorText(db.lastError()));
+}
+
 qint64 leTudo(pf::Connection& c, const QString& sql, const QVariantList& valores)
 {
     QSqlQuery q(c.db());
@@ -121,6 +128,20 @@ qint64 leTudo(pf::Connection& c, const QString& sql, const QVariantList& valores
     }
     q.finish();
     return n;
+}
+
+std::function<void()> numaTransacao(pf::Connection& c, std::function<void()> bare)
+{
+    return [&c, bare = std::move(bare)] {
+        confere(c.db().transaction(), c.db());
+        try {
+            bare();
+        } catch (...) {
+            c.db().rollback();
+            throw;
+        }
+        confere(c.db().commit(), c.db());
+    };
 }
 
 double mediana(QVector<double> v)
@@ -253,9 +274,10 @@ pf::report::PageModel relatorio(const QString& nome, const std::function<QPushBu
     pf::report::PageModel m;
     const double primeira = ms([&] { m = rodaRelatorio(abre()); });
     bare();
-    // A short report runs more often (some 3 s of its own runs, up to 200): a median of three
-    // short runs is mostly the machine's noise, and so is one of 25 runs of a few milliseconds.
-    vezes = std::clamp(int(3000.0 / std::max(primeira, 1.0)), vezes, std::max(vezes, 200));
+    // A short report runs more often (some 6 s of its own runs, up to 200): on a shared machine
+    // one run of the same report takes from 0.7 to 1.6 times another, so a median of five short
+    // runs is mostly that noise, and so is one of 25 runs of a few milliseconds.
+    vezes = std::clamp(int(6000.0 / std::max(primeira, 1.0)), vezes, std::max(vezes, 200));
     QVector<double> p, b;
     g_copiaModelo = false;
     for (int i = 0; i < vezes; ++i) {
@@ -264,6 +286,10 @@ pf::report::PageModel relatorio(const QString& nome, const std::function<QPushBu
         b << ms(bare);
     }
     g_copiaModelo = true;
+    // BANCADA_CORRIDAS=1 prints every pair of runs: how far the machine's noise moves the medians.
+    if (qEnvironmentVariableIsSet("BANCADA_CORRIDAS"))
+        for (int i = 0; i < p.size(); ++i)
+            std::printf("  run %d: %.1f / %.1f = %.2f\n", i, p[i], b[i], p[i] / b[i]);
     pf::waitFreed();
     malloc_trim(0);   // what earlier runs freed goes back, so that "before" is what is alive
     const double base = lerKb("VmRSS:") / 1024.0;

@@ -43,9 +43,12 @@ void contaLinhas(pf::Connection& c);
 
 // Throws DbError with the database's text when a statement failed.
 void confere(bool ok, const class QSqlQuery& q);
+void confere(bool ok, const class QSqlDatabase& db);
 
 // Runs a select to its end through the bare driver, every column of every row read; gives the rows.
 qint64 leTudo(pf::Connection& c, const QString& sql, const QVariantList& valores = {});
+// A bare of several statements runs them in one transaction: it starts no more than it needs.
+std::function<void()> numaTransacao(pf::Connection& c, std::function<void()> bare);
 
 // Median of the runs, in milliseconds.
 double mediana(QVector<double> v);

@@ -232,10 +232,10 @@ void janelaDeProdutos()
             QApplication::processEvents();
             w.close();
         },
-        [&] {
+        numaTransacao(c, [&] {
             leTudo(c, QStringLiteral("select Codigo,nome from produtos order by codigo"));
             leTudo(c, QStringLiteral("select * from tipos"));
-        },
+        }),
         2.0);
     // Where the window's time goes.
     QVector<QVector<double>> partes(3);

@@ -68,7 +68,7 @@ void porFornecedor()
             w.ComboBox1->setCurrentIndex(0);
             return w.BitBtn2;
         },
-        [&] {
+        numaTransacao(c, [&] {
             leTudo(c,
                    QStringLiteral("select p.CODIGO, p.NOME, p.UNIDADE, p.CLASSE, p.CUSTO, sum(e.ENTRADA), sum(e.SAIDA) "
                                   "from (select distinct PROD from FORNEPROD where FORNE = ?) f "
@@ -78,7 +78,7 @@ void porFornecedor()
                    {1, inicioDoAno(), hoje()});
             // The window opens for every run: its list of suppliers, as the listings read their groups.
             leTudo(c, QStringLiteral("select CODIGO, NOME from FORNECEDOR"));
-        });
+        }));
 }
 
 // Every cost centre ("000000"), a year, at cost.
@@ -88,7 +88,7 @@ void porCentroDeCusto()
     TFormBalCen w;
     periodo(w.MaskEdit1, w.MaskEdit2);
     w.ComboBox1->setEditText(QStringLiteral("000000"));
-    relatorio(QStringLiteral("exits by cost centre (a year, all centres)"), w.BitBtn2, [&] {
+    relatorio(QStringLiteral("exits by cost centre (a year, all centres)"), w.BitBtn2, numaTransacao(c, [&] {
         leTudo(c,
                QStringLiteral("select p.CLASSE, s.CODIGO, p.NOME, s.QSAI, p.CUSTO from "
                               "(select CODIGO || '' as CODIGO, sum(SAIDA) as QSAI from ESTFIC "
@@ -96,7 +96,7 @@ void porCentroDeCusto()
                               "left join PRODUTOS p on p.CODIGO = s.CODIGO order by p.CLASSE, p.NOME"),
                {inicioDoAno(), hoje()});
         leTudo(c, QStringLiteral("select CODIGO, NOME from TIPOS"));
-    });
+    }));
     w.close();
 }
 
@@ -178,21 +178,21 @@ void listagensDeCadastro()
             w.RadioGroup1->setItemIndex(0);
             return w.BitBtn2;
         },
-        [&] {
+        numaTransacao(c, [&] {
             leTudo(c, QStringLiteral("select CODIGO, NOME, UNIDADE, CLASSE from PRODUTOS order by CLASSE, CODIGO"));
             leTudo(c, QStringLiteral("select CODIGO, NOME from TIPOS"));
-        });
+        }));
     janelaPorCorrida<TFormVenda>(
         QStringLiteral("price table (all groups)"),
         [](TFormVenda& w) {
             w.ComboBox1->setCurrentIndex(0);
             return w.BitBtn2;
         },
-        [&] {
+        numaTransacao(c, [&] {
             leTudo(c, QStringLiteral("select CODIGO, REFERENCIA, NOME, UNIDADE, VALOR, CLASSE from PRODUTOS "
                                      "order by CLASSE, NOME"));
             leTudo(c, QStringLiteral("select CODIGO, NOME from TIPOS"));
-        });
+        }));
     listagemPorNome<TFormRelFor>(QStringLiteral("supplier listing (by name)"), QStringLiteral("FORNECEDOR"));
     listagemPorNome<TFormRelCli>(QStringLiteral("client listing (by name)"), QStringLiteral("CLIENTES"));
 }
@@ -211,11 +211,14 @@ void folhaDeEtiquetas()
             w.CheckBox1->setChecked(true);
             return w.BitBtn2;
         },
-        [&] {
+        numaTransacao(c, [&] {
             leTudo(c, QStringLiteral("select CODIGO, NOME, VALOR from PRODUTOS where CODIGO between ? and ? "
                                      "order by CODIGO"),
                    {codigo(1), codigo(1000)});
-        });
+            // The window opens for every run: its first and last codes, as the supplier summary
+            // reads its list.
+            leTudo(c, TFormEtiqueta::sqlPontas());
+        }));
 }
 
 // The products' export: the file written, against the bare select of its columns.

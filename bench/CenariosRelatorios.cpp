@@ -84,10 +84,10 @@ void balanceteMensal()
     QApplication::processEvents();
     w.MaskEdit1->setText(dataCurta(de));
     w.MaskEdit2->setText(dataCurta(ate));
-    relatorio(QStringLiteral("monthly balance, last month"), w.BitBtn2, [&] {
+    relatorio(QStringLiteral("monthly balance, last month"), w.BitBtn2, numaTransacao(c, [&] {
         leTudo(c, SqlSomasPorCodigo(false, true), {de.addDays(-1)});
         leTudo(c, SqlSomasPorCodigo(true, true), {de, ate});
-    }, g_vezes);
+    }), g_vezes);
     w.close();
 }
 
@@ -98,11 +98,11 @@ void inventario()
     Reaberta<TFormInve> abre;
     abre.escolhe = [](TFormInve& w) { w.MaskEdit2->setText(dataCurta(hoje())); };
     abre.botao = [](TFormInve& w) { return w.BitBtn2; };
-    relatorio(QStringLiteral("inventory, today"), std::ref(abre), [&] {
+    relatorio(QStringLiteral("inventory, today"), std::ref(abre), numaTransacao(c, [&] {
         leTudo(c, SqlSomasPorCodigo(true, true), {QDate(2001, 1, 1), hoje()});
         leTudo(c, QStringLiteral("Select Codigo,Nome,Entrada, cor, numero,Medio, unidade,Custo, Classe, fornecedor, "
                                  "valor, impfiscal,estgeral from produtos WHERE estGeral <> '0' order by classe, nome"));
-    }, g_vezes);
+    }), g_vezes);
 }
 
 // The count sheet of all groups in code order.
@@ -134,14 +134,14 @@ void validade()
     Reaberta<TFormDatValid> abre;
     abre.escolhe = [](TFormDatValid&) {};   // the date field starts at today
     abre.botao = [](TFormDatValid& w) { return w.BitBtn1; };
-    relatorio(QStringLiteral("validity, today"), std::ref(abre), [&] {
+    relatorio(QStringLiteral("validity, today"), std::ref(abre), numaTransacao(c, [&] {
         leTudo(c, SqlSomasPorCodigo(false, false), {});
         leTudo(c,
                QStringLiteral("Select Codigo,estoque,controle,unidade,Nome,saida,Entrada, cor, numero, Custo, Classe, "
                               "fornecedor, valor, VALIDADE from produtos WHERE estoque <> '0' and  "
                               "(validade between cast(? as date) and cast(? as date)) ORDER BY Classe, Codigo"),
                {QDate(2001, 1, 1), hoje()});
-    }, g_vezes);
+    }), g_vezes);
 }
 
 // The stock card of one product over the ten years (the window takes one product).
@@ -157,10 +157,10 @@ void fichaDeMovimento(const Firma& f)
     w.Edit1Exit();
     w.MaskEdit1->setText(dataCurta(de));
     w.MaskEdit2->setText(dataCurta(ate));
-    relatorio(QStringLiteral("stock card, one product over %1 years").arg(f.anos), w.BitBtn2, [&] {
+    relatorio(QStringLiteral("stock card, one product over %1 years").arg(f.anos), w.BitBtn2, numaTransacao(c, [&] {
         leTudo(c, TFormFicMov2::sqlSaldo(false, false), {produto, QDate(1980, 1, 1), de.addDays(-1)});
         leTudo(c, TFormFicMov2::sqlMovimentos(false, false), {produto, de, ate});
-    }, 11);
+    }), 11);
     w.close();
 }
 

@@ -3,6 +3,7 @@
 // Groups: estoque (look-ups, field exit, postings, windows), relatorios, listagens. All by default.
 // Each line: the program's median, the bare SQL's median in the same process, their ratio and the
 // target; a missed target ends the line with MISSED and is listed again at the end.
+// BANCADA_CORRIDAS=1 also prints each report's runs, program and bare side by side.
 #include "Bancada.h"
 
 #include "core/Estado.h"

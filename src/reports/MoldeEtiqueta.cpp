@@ -266,11 +266,17 @@ QVariant Celulas::value(const QString& field) const
     if (m_tabela.eof() || m_coluna < 1 || m_coluna > m_campos.size())
         return QVariant();
     const CamposEtiqueta& c = m_campos[m_coluna - 1];
-    const int i = field.compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0 ? c.codigo
-                  : field.compare(QLatin1String("NOME"), Qt::CaseInsensitive) == 0 ? c.nome
-                  : field.compare(QLatin1String("PRECO"), Qt::CaseInsensitive) == 0 ? c.preco
-                                                                                 : -1;
-    return m_tabela.valueAt(i);
+    // A label asks for these names three times each: the exact spelling is looked for first.
+    static const QLatin1String nomes[] = {QLatin1String("CODIGO"), QLatin1String("NOME"), QLatin1String("PRECO")};
+    int qual = -1;
+    for (int k = 0; k < 3 && qual < 0; ++k)
+        if (field == nomes[k])
+            qual = k;
+    for (int k = 0; k < 3 && qual < 0; ++k)
+        if (field.compare(nomes[k], Qt::CaseInsensitive) == 0)
+            qual = k;
+    const int colunas[] = {c.codigo, c.nome, c.preco};
+    return m_tabela.valueAt(qual < 0 ? -1 : colunas[qual]);
 }
 
 QPixmap amostraCode39(const QString& texto, int heightPx, int modulePx)

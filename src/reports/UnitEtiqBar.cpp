@@ -60,7 +60,14 @@ bool TFormEtiqBar::QRSubDetail1BeforePrint(Band& b)
     const QString codigo = b.value(QStringLiteral("CODIGO")).toString();
     const QString preco = pf::trim(b.value(QStringLiteral("PRECO")).toString());
     QRLabelNome->setText(b.value(QStringLiteral("NOME")).toString().left(30));
-    QRLabelCodigo->setText(preco.isEmpty() ? codigo : codigo + QStringLiteral(" - R$ ") + preco);
+    if (preco.isEmpty()) {
+        QRLabelCodigo->setText(codigo);
+    } else {
+        const QLatin1String reais(" - R$ ");
+        QString texto;
+        texto.reserve(codigo.size() + reais.size() + preco.size());
+        QRLabelCodigo->setText(texto.append(codigo).append(reais).append(preco));
+    }
     QRLabelBarras->setText(pf::trim(codigo));
     return true;
 }

@@ -174,11 +174,10 @@ void TFormEtiqueta::BitBtn2Click()
                 TFormEtiqBar layout(*this, RadioGroup1->itemIndex());
                 layout.Preview(this);
             }
-            TabProd.clearFilter();
-        },
-        [&] {
-            TabProd.clearFilter();
         });
+    // The window closes: its range goes with its rows, not filtered again first.
+    TabProd.close();
+    TabProd.clearFilter();
     close();
 }
 
