@@ -159,6 +159,9 @@ void TFormFicMov2::carregaProdutos()
 {
     TabProd.close();
     TabProd.setSql(QStringLiteral("Select CODIGO, NOME from PRODUTOS order by CODIGO"));
+    // In the program's own order of codes too: a code is then found by halving the list, not
+    // by a walk over every product.
+    TabProd.setSortFields({QStringLiteral("CODIGO")});
     TabProd.open();
 }
 

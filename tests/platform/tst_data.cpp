@@ -34,6 +34,7 @@ private slots:
     void reportWalksTheDataSet();
     void locateFindsTheFirstMatch_data();
     void locateFindsTheFirstMatch();
+    void locateOnTheSortFieldFindsWhatAWalkFinds();
     void unstorableCharacterNamed_data();
     void unstorableCharacterNamed();
     void keptColumnsFollowTheTable();
@@ -468,6 +469,66 @@ void TstData::locateFindsTheFirstMatch()
     QCOMPARE(ok, !found.isEmpty());
     if (ok)
         QCOMPARE(m.fieldByName("CODIGO").asString(), found);
+}
+
+// On a view sorted by the field looked for, locate answers as a walk from the first row does:
+// the first row in view order with that very text, through inserts, edits, filters and orders.
+void TstData::locateOnTheSortFieldFindsWhatAWalkFinds()
+{
+    MemTable m;
+    m.addField("CODIGO", FieldType::String, 14);
+    m.addField("N", FieldType::Integer);
+    m.open();
+    const QList<QVariantList> rows = {{"000020", 2}, {"000010", 5}, {QVariant(), 1}, {"000020", 1}, {"\u00c9GUA", 1},
+                                      {"\u20acURO", 3}, {"000010", 4}, {"", 9}, {"000030", 7}, {"000020", 3}};
+    for (const QVariantList& r : rows) {
+        m.append();
+        if (!r[0].isNull())
+            m.fieldByName("CODIGO").setValue(r[0]);
+        m.fieldByName("N").setValue(r[1]);
+        m.post();
+    }
+    const QStringList keys = {"000010", "000020", "000030", "000015", "0000", "000040", "\u00c9GUA", "\u20acURO", "",
+                              "00002", "000020 "};
+    // The 1-based place of the first match, 0 for none; an empty text is also a null code's.
+    const auto walk = [&m](const QString& key) {
+        for (m.first(); !m.eof(); m.next())
+            if (m.fieldByName("CODIGO").asString() == key)
+                return m.recNo();
+        return 0;
+    };
+    const auto confere = [&](const char* when) {
+        for (const QString& key : keys) {
+            const int expected = walk(key);
+            m.first();
+            const bool found = m.locate("CODIGO", key);
+            QVERIFY2(found == (expected > 0), qPrintable(QString("%1: %2").arg(when, key)));
+            if (found) {
+                QVERIFY2(m.recNo() == expected, qPrintable(QString("%1: %2 at %3, not %4").arg(when, key).arg(m.recNo()).arg(expected)));
+                QCOMPARE(m.fieldByName("CODIGO").asString(), key);
+            }
+        }
+    };
+    m.setSortFields({"CODIGO", "N"});
+    confere("by code and number");
+    m.setSortFields({"CODIGO"});
+    confere("by code");
+    m.append();   // placed after its equals
+    m.fieldByName("CODIGO").setAsString("000020");
+    m.fieldByName("N").setValue(0);
+    m.post();
+    confere("after an insert");
+    QVERIFY(m.locate("CODIGO", QString("000030")));
+    m.edit();
+    m.fieldByName("CODIGO").setAsString("000005");
+    m.post();
+    confere("after an edit");
+    m.setFilter([](const Record& r) { return r.value("N").toInt() != 1; });
+    confere("filtered");
+    m.setSortFields({"CODIGO"}, true);
+    confere("descending");
+    m.setSortFields({"N", "CODIGO"});
+    confere("by number first");
 }
 
 void TstData::reportWalksTheDataSet()

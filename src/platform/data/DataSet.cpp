@@ -97,7 +97,9 @@ void DataSet::rebuildView(int keepRow)
     for (int i = 0; i < m_rows.size(); ++i)
         if (rowPasses(m_rows[i]))
             m_view.append(i);
-    if (const QVector<int> cols = sortColumns(); !cols.isEmpty() && m_view.size() > 1) {
+    const QVector<int> cols = sortColumns();
+    m_viewSorted = !cols.isEmpty();
+    if (!cols.isEmpty() && m_view.size() > 1) {
         // Each value looked at once; rows fetched in the sort order already stay as they are.
         QVector<const QVector<QVariant>*> rows;
         rows.reserve(m_view.size());
@@ -377,6 +379,23 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, Loca
         const bool text = m_fields[cols[k]].type == FieldType::String || want.typeId() == QMetaType::QString;
         keys.append(Key{cols[k], text, text ? want.toString() : QString(),
                         text ? QVariant() : values::coerce(m_fields[cols[k]], want), want.isNull()});
+    }
+    // A whole text on the view's first sort field is found by halving the view, which is in that
+    // order; equal texts stand together in their view order, so the first of them is the answer.
+    if (keys.size() == 1 && keys[0].text && !o.partialKey && !o.caseInsensitive && !keys[0].s.isEmpty() &&
+        m_viewSorted && !m_sortDescending && m_fields[keys[0].col].type == FieldType::String) {
+        const QVector<int> sorted = sortColumns();
+        if (!sorted.isEmpty() && sorted.first() == keys[0].col) {
+            const int col = keys[0].col;
+            const QVariant want(keys[0].s);
+            const auto at = std::lower_bound(m_view.cbegin(), m_view.cend(), want, [&](int r, const QVariant& w) {
+                return values::compare(std::as_const(m_rows)[r].values[col], w) < 0;
+            });
+            if (at == m_view.cend() || values::compare(std::as_const(m_rows)[*at].values[col], want) != 0)
+                return false;
+            moveTo(int(at - m_view.cbegin()));
+            return true;
+        }
     }
     const Qt::CaseSensitivity cs = o.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     for (int p = 0; p < m_view.size(); ++p) {

@@ -111,6 +111,8 @@ protected:
 
 protected:
     void rebuildView(int keepRow = -1);
+    // Rows changed in place (a key the database gave on writing): the view may be out of its order.
+    void viewOrderMayHaveChanged() { m_viewSorted = false; }
     QVector<QVariant>& buffer();
     const QVector<QVariant>& currentValues() const;
     void moveTo(int pos);
@@ -128,6 +130,7 @@ private:
     std::function<bool(const Record&)> m_filter;
     QStringList m_sortFields;
     bool m_sortDescending = false;
+    bool m_viewSorted = false;    // the view stands in the sort fields' order
 };
 
 // An in-memory work table with declared fields.

@@ -325,6 +325,7 @@ void Query::applyUpdates()
             writeRow(r, false);
     }
     t.commit();
+    viewOrderMayHaveChanged();
     commitUpdates();
 }
 
