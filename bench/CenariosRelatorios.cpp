@@ -48,8 +48,9 @@ void posicaoDeEstoque()
     w.close();
 }
 
-// Runs per scenario: more on the small firm, where one run is short and the noise larger.
-int g_vezes = 3;
+// Runs per ledger report, five on both firms: with three runs of a 5 s report, one slow stretch
+// of the machine made the median. A short report runs more often (see relatorio).
+int g_vezes = 5;
 
 QString dataCurta(const QDate& d)
 {
@@ -168,7 +169,6 @@ void fichaDeMovimento(const Firma& f)
 
 void cenariosRelatorios(const Firma& f)
 {
-    g_vezes = f.movimentos <= 200000 ? 5 : 3;
     if (escolhido("posicao"))
         posicaoDeEstoque();
     if (escolhido("balancete"))
