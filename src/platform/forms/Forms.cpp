@@ -232,6 +232,9 @@ public:
             return m_texts[r];
         if (role == Qt::UserRole)
             return m_data[r];
+        // Most lists set no other role: no persistent index is made just to look.
+        if (m_other.isEmpty())
+            return QVariant();
         const auto other = m_other.constFind(QPersistentModelIndex(index));
         return other == m_other.constEnd() ? QVariant() : other->value(role);
     }
@@ -272,7 +275,7 @@ public:
         if (parent.isValid() || row < 0 || count < 1 || row + count > rowCount())
             return false;
         beginRemoveRows(parent, row, row + count - 1);
-        for (int r = row; r < row + count; ++r)
+        for (int r = row; r < row + count && !m_other.isEmpty(); ++r)
             m_other.remove(QPersistentModelIndex(index(r)));
         m_texts.remove(row, count);
         m_data.remove(row, count);
