@@ -187,12 +187,12 @@ Resultado compara(const QString& nome, int vezes, const std::function<void()>& p
 void linha(const QString& nome, const Resultado& r, double alvo, const QString& extra)
 {
     const bool falhou = alvo > 0 && r.razao() > alvo;
-    const QString t = QStringLiteral("%1: program %2 ms, bare SQL %3 ms, ratio %4 (target <= %5)%6%7")
+    const QString t = QStringLiteral("%1: program %2 ms, bare SQL %3 ms, ratio %4 (%5)%6%7")
                           .arg(nome)
                           .arg(r.programa, 0, 'f', r.programa < 10 ? 3 : 1)
                           .arg(r.bare, 0, 'f', r.bare < 10 ? 3 : 1)
                           .arg(r.razao(), 0, 'f', 2)
-                          .arg(alvo, 0, 'f', 2)
+                          .arg(alvo > 0 ? QStringLiteral("target <= %1").arg(alvo, 0, 'f', 2) : QStringLiteral("no target"))
                           .arg(extra.isEmpty() ? QString() : QStringLiteral("; ") + extra)
                           .arg(falhou ? QStringLiteral("  MISSED") : QString());
     std::printf("%s\n", qPrintable(t));

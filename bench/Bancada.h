@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
+#include <QApplication>
 #include <functional>
+#include <memory>
 
 class QPushButton;
 
@@ -55,6 +57,23 @@ double mediana(QVector<double> v);
 double percentil(QVector<double> v, double p);
 // A monotonic clock in nanoseconds; ms(f) is the milliseconds f takes.
 qint64 agoraNs();
+// A window of the kind that closes after its report, opened anew for each run (the one before
+// it freed), shown and set by escolhe; gives its print button.
+template <typename Janela> struct Reaberta {
+    std::unique_ptr<Janela> janela;
+    std::function<void(Janela&)> escolhe;
+    std::function<QPushButton*(Janela&)> botao;
+    QPushButton* operator()()
+    {
+        janela.reset();
+        janela = std::make_unique<Janela>();
+        janela->show();
+        QApplication::processEvents();
+        escolhe(*janela);
+        return botao(*janela);
+    }
+};
+
 template <typename F> double ms(F&& f);
 
 // Peak resident memory (MB) while fn runs; the high-water mark is reset first.
@@ -68,7 +87,8 @@ struct Resultado {
 };
 Resultado compara(const QString& nome, int vezes, const std::function<void()>& programa,
                   const std::function<void()>& bare, double alvo, const QString& extra = QString());
-// A line of its own (what compara prints); a missed target is counted for the summary.
+// A line of its own (what compara prints); a missed target is counted for the summary. A line
+// with alvo 0 has no target.
 void linha(const QString& nome, const Resultado& r, double alvo, const QString& extra = QString());
 void linhaLivre(const QString& texto);
 // Records a target that one figure must meet (value <= limite), with its own line.

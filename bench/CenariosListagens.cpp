@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace bancada {
 
 namespace {
@@ -43,8 +45,9 @@ void periodo(QLineEdit* de, QLineEdit* ate)
     ate->setText(dataCurta(hoje()));
 }
 
-// A window that closes after its report is opened anew for every run, as from the menu: the
-// whole run is the window's opening, the choices and its button.
+// A window that closes after its report and reads the report's rows when it opens (the entry
+// and exit listings, the supplier and client listings) is opened anew for every run, as from the
+// menu: the whole run is the window's opening, the choices and its button.
 template <typename W>
 void janelaPorCorrida(const QString& nome, const std::function<QPushButton*(W&)>& prepara,
                       const std::function<void()>& bare)
@@ -57,18 +60,66 @@ void janelaPorCorrida(const QString& nome, const std::function<QPushButton*(W&)>
     relatorio(nome, &menu, bare);
 }
 
+// The opening of a window alone (built, shown, its lists read) against the bare SQL of what it
+// reads; a line without a target, as no report's rows are gathered yet.
+template <typename W>
+void abertura(const QString& nome, const std::function<void()>& bare)
+{
+    std::unique_ptr<W> w;
+    const auto abre = [&] {
+        w = std::make_unique<W>();
+        w->show();
+        QApplication::processEvents();
+    };
+    abre();
+    w.reset();
+    bare();
+    QVector<double> p, b;
+    for (int i = 0; i < 50; ++i) {
+        p << ms(abre);
+        w.reset();
+        b << ms(bare);
+    }
+    linha(nome, {mediana(p), mediana(b)}, 0, QStringLiteral("the window's widgets and the lists it reads"));
+}
+
+// A window that closes after its report and reads the report's rows when its button is pressed
+// (the supplier summary, the product listing, the price table, the label sheet), as the stock
+// reports: opened anew before every run, shown and set (not timed), so that the run is the
+// button's (rows gathered, page model built) against the bare SQL of what the button reads. Its
+// opening follows on a line of its own, against the bare SQL of what the opening reads.
+template <typename W>
+void janelaAberta(const QString& nome, const std::function<void(W&)>& escolhe,
+                  const std::function<QPushButton*(W&)>& botao, const std::function<void()>& bare,
+                  const std::function<void()>& bareAbertura)
+{
+    {
+        Reaberta<W> abre;
+        abre.escolhe = escolhe;
+        abre.botao = botao;
+        relatorio(nome, std::ref(abre), bare);
+    }
+    abertura<W>(QStringLiteral("  its window opened"), bareAbertura);
+}
+
+// What every summary and listing window reads as it opens: the firm for the page header.
+void leFirma(pf::Connection& c)
+{
+    leTudo(c, QStringLiteral("select * from EMPRESA"));
+}
+
 // Supplier 1 (about a hundred linked products), a year, at cost.
 void porFornecedor()
 {
     pf::Connection& c = pf::Connection::logon();
-    janelaPorCorrida<TFormEstFor>(
+    janelaAberta<TFormEstFor>(
         QStringLiteral("movements by supplier (a year, one supplier)"),
         [](TFormEstFor& w) {
             periodo(w.MaskEdit1, w.MaskEdit2);
             w.ComboBox1->setCurrentIndex(0);
-            return w.BitBtn2;
         },
-        numaTransacao(c, [&] {
+        [](TFormEstFor& w) { return w.BitBtn2; },
+        [&] {
             leTudo(c,
                    QStringLiteral("select p.CODIGO, p.NOME, p.UNIDADE, p.CLASSE, p.CUSTO, sum(e.ENTRADA), sum(e.SAIDA) "
                                   "from (select distinct PROD from FORNEPROD where FORNE = ?) f "
@@ -76,8 +127,10 @@ void porFornecedor()
                                   "left join ESTFIC e on e.CODIGO = f.PROD and e.DATA between ? and ? "
                                   "group by p.CODIGO, p.NOME, p.UNIDADE, p.CLASSE, p.CUSTO order by p.CLASSE"),
                    {1, inicioDoAno(), hoje()});
-            // The window opens for every run: its list of suppliers, as the listings read their groups.
+        },
+        numaTransacao(c, [&] {
             leTudo(c, QStringLiteral("select CODIGO, NOME from FORNECEDOR"));
+            leFirma(c);
         }));
 }
 
@@ -86,6 +139,8 @@ void porCentroDeCusto()
 {
     pf::Connection& c = pf::Connection::logon();
     TFormBalCen w;
+    w.show();   // as a user has it: what the run paints is timed
+    QApplication::processEvents();
     periodo(w.MaskEdit1, w.MaskEdit2);
     w.ComboBox1->setEditText(QStringLiteral("000000"));
     relatorio(QStringLiteral("exits by cost centre (a year, all centres)"), w.BitBtn2, numaTransacao(c, [&] {
@@ -105,6 +160,8 @@ void porCliente()
 {
     pf::Connection& c = pf::Connection::logon();
     TFormBalCli w;
+    w.show();   // as a user has it: what the run paints is timed
+    QApplication::processEvents();
     periodo(w.MaskEdit1, w.MaskEdit2);
     w.ComboBox1->setCurrentIndex(0);
     relatorio(QStringLiteral("exits by client (a year, one client)"), w.BitBtn2, [&] {
@@ -171,26 +228,29 @@ void listagemPorNome(const QString& nome, const QString& tabela)
 void listagensDeCadastro()
 {
     pf::Connection& c = pf::Connection::logon();
-    janelaPorCorrida<TFormListGeral>(
+    janelaAberta<TFormListGeral>(
         QStringLiteral("product listing (all groups, by code)"),
         [](TFormListGeral& w) {
             w.ComboBox1->setCurrentIndex(0);
             w.RadioGroup1->setItemIndex(0);
-            return w.BitBtn2;
         },
+        [](TFormListGeral& w) { return w.BitBtn2; },
+        [&] { leTudo(c, QStringLiteral("select CODIGO, NOME, UNIDADE, CLASSE from PRODUTOS order by CLASSE, CODIGO")); },
         numaTransacao(c, [&] {
-            leTudo(c, QStringLiteral("select CODIGO, NOME, UNIDADE, CLASSE from PRODUTOS order by CLASSE, CODIGO"));
+            leFirma(c);
             leTudo(c, QStringLiteral("select CODIGO, NOME from TIPOS"));
         }));
-    janelaPorCorrida<TFormVenda>(
-        QStringLiteral("price table (all groups)"),
-        [](TFormVenda& w) {
-            w.ComboBox1->setCurrentIndex(0);
-            return w.BitBtn2;
-        },
+    // The price table reads the groups again for its run (their names head the groups).
+    janelaAberta<TFormVenda>(
+        QStringLiteral("price table (all groups)"), [](TFormVenda& w) { w.ComboBox1->setCurrentIndex(0); },
+        [](TFormVenda& w) { return w.BitBtn2; },
         numaTransacao(c, [&] {
             leTudo(c, QStringLiteral("select CODIGO, REFERENCIA, NOME, UNIDADE, VALOR, CLASSE from PRODUTOS "
                                      "order by CLASSE, NOME"));
+            leTudo(c, QStringLiteral("select CODIGO, NOME from TIPOS"));
+        }),
+        numaTransacao(c, [&] {
+            leFirma(c);
             leTudo(c, QStringLiteral("select CODIGO, NOME from TIPOS"));
         }));
     listagemPorNome<TFormRelFor>(QStringLiteral("supplier listing (by name)"), QStringLiteral("FORNECEDOR"));
@@ -201,7 +261,7 @@ void listagensDeCadastro()
 void folhaDeEtiquetas()
 {
     pf::Connection& c = pf::Connection::logon();
-    janelaPorCorrida<TFormEtiqueta>(
+    janelaAberta<TFormEtiqueta>(
         QStringLiteral("label sheet (1,000 products)"),
         [](TFormEtiqueta& w) {
             w.Edit1->setText(codigo(1));
@@ -209,16 +269,14 @@ void folhaDeEtiquetas()
             w.ComboBox1->setCurrentIndex(0);
             w.RadioGroup1->setItemIndex(3);
             w.CheckBox1->setChecked(true);
-            return w.BitBtn2;
         },
-        numaTransacao(c, [&] {
+        [](TFormEtiqueta& w) { return w.BitBtn2; },
+        [&] {
             leTudo(c, QStringLiteral("select CODIGO, NOME, VALOR from PRODUTOS where CODIGO between ? and ? "
                                      "order by CODIGO"),
                    {codigo(1), codigo(1000)});
-            // The window opens for every run: its first and last codes, as the supplier summary
-            // reads its list.
-            leTudo(c, TFormEtiqueta::sqlPontas());
-        }));
+        },
+        [&] { leTudo(c, TFormEtiqueta::sqlPontas()); });
 }
 
 // The products' export: the file written, against the bare select of its columns.

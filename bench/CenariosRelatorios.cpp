@@ -57,23 +57,6 @@ QString dataCurta(const QDate& d)
     return d.toString(QStringLiteral("dd/MM/yy"));
 }
 
-// A window of the kind that closes after its report, opened anew for each run (the one before
-// it freed), shown and set by escolhe; gives its print button.
-template <typename Janela> struct Reaberta {
-    std::unique_ptr<Janela> janela;
-    std::function<void(Janela&)> escolhe;
-    std::function<QPushButton*(Janela&)> botao;
-    QPushButton* operator()()
-    {
-        janela.reset();
-        janela = std::make_unique<Janela>();
-        janela->show();
-        QApplication::processEvents();
-        escolhe(*janela);
-        return botao(*janela);
-    }
-};
-
 // Last month's balance, all groups, positive balances, at cost.
 void balanceteMensal()
 {

@@ -265,21 +265,28 @@ void avancaProgresso(QProgressBar* barra, int recNo, int recordCount)
 {
     if (!barra || recordCount < 2)
         return;
+    // A paint costs as much as thousands of rows: the bar is painted at most every 50 ms,
+    // counted from the run's first row, and at the run's end when it was painted before. A run
+    // shorter than that only moves the value, which the window paints when it next can.
+    static QElapsedTimer relogio;
+    static bool pintou = false;
+    if (recNo <= 1 || !relogio.isValid()) {
+        relogio.start();
+        pintou = false;
+    }
     const int p = passoProgresso(recNo, recordCount, barra->value());
     if (p == barra->value())
         return;
-    // A paint costs as much as thousands of rows: the bar is painted at most every 50 ms and
-    // at its end; in between only its value moves.
-    static QElapsedTimer pintada;
-    if (p < 100 && pintada.isValid() && pintada.elapsed() < 50) {
-        barra->setUpdatesEnabled(false);
+    if (relogio.elapsed() < 50 && !(p >= 100 && pintou)) {
+        barra->setUpdatesEnabled(false);   // setValue would paint at once when its text changes
         barra->setValue(p);
         barra->setUpdatesEnabled(true);
         return;
     }
     barra->setValue(p);
     barra->repaint();
-    pintada.start();
+    relogio.start();
+    pintou = true;
 }
 
 QString textoDicaImprimir()

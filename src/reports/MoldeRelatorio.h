@@ -137,8 +137,9 @@ QDate leData(const QLineEdit* campo);
 // The progress bar (0..100) inside a group box "Progresso".
 QProgressBar* criaProgresso(QWidget* parent, QGroupBox** caixa = nullptr,
                             const QString& name = QStringLiteral("ProgressBar1"));
-// After a cursor row: RecNo * 10000 div ((RecordCount - 1) * 100), at most 100, repainted
-// at once; under two rows nothing moves.
+// After a cursor row (the first is 1): RecNo * 10000 div ((RecordCount - 1) * 100), at most 100;
+// under two rows nothing moves. Painted at once when 50 ms have passed since the run's first row
+// or the last paint, and at the end of a run that painted before.
 void avancaProgresso(QProgressBar* barra, int recNo, int recordCount);
 // While the database computes a run's sums the bar shows work going on (no percentage);
 // then it counts the rows from 0.

@@ -40,6 +40,8 @@ private slots:
     void groupListVariants();
     void progressStep_data();
     void progressStep();
+    void progressPaintsWhatCanBeSeen_data();
+    void progressPaintsWhatCanBeSeen();
     void formataTrimsBlanks_data();
     void formataTrimsBlanks();
 
@@ -295,6 +297,58 @@ void TstImpRap::progressStep()
     bar.setValue(before);
     molde::avancaProgresso(&bar, recNo, count);
     QCOMPARE(bar.value(), after);
+}
+
+namespace {
+// A bar that records the value it shows at each paint.
+class BarraPintada : public QProgressBar {
+public:
+    QVector<int> pinturas;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        pinturas << value();
+        QProgressBar::paintEvent(e);
+    }
+};
+} // namespace
+
+void TstImpRap::progressPaintsWhatCanBeSeen_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("slowRow");   // after this row the run waits 60 ms; 0: never
+    QTest::addColumn<bool>("paints");
+    QTest::newRow("a run of a few ms only moves the value") << 100 << 0 << false;
+    QTest::newRow("a longer run paints on its way and at its end") << 10 << 5 << true;
+}
+
+void TstImpRap::progressPaintsWhatCanBeSeen()
+{
+    QFETCH(int, rows);
+    QFETCH(int, slowRow);
+    QFETCH(bool, paints);
+    BarraPintada bar;
+    bar.setRange(0, 100);
+    bar.setValue(0);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QCoreApplication::processEvents();
+    bar.pinturas.clear();
+    for (int r = 1; r <= rows; ++r) {
+        molde::avancaProgresso(&bar, r, rows);
+        if (r == slowRow)
+            QTest::qSleep(60);
+    }
+    QCOMPARE(bar.value(), 100);
+    if (paints) {
+        QVERIFY(bar.pinturas.size() >= 2);
+        QCOMPARE(bar.pinturas.last(), 100);   // full while the pages are made
+    } else {
+        QCOMPARE(bar.pinturas, QVector<int>());
+    }
+    // What was not painted during the run is painted when the window next can.
+    QTRY_VERIFY(!bar.pinturas.isEmpty() && bar.pinturas.last() == 100);
 }
 
 void TstImpRap::formataTrimsBlanks_data()
