@@ -287,6 +287,8 @@ void exportacao()
     pf::RecordingShell* aberto = shell.get();
     pf::installShell(std::move(shell));
     TFormExpExcel w;
+    w.show();
+    QApplication::processEvents();
     const auto programa = [&] {
         w.BitBtn1->click();
         const QStringList m = mensagens();
