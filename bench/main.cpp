@@ -2,7 +2,10 @@
 //   bench_estoque [ambas|grande|pequena] [dir=/tmp/estoque-bench] [group ...] [--only=name,...]
 // Groups: estoque (look-ups, field exit, postings, windows), relatorios, listagens. All by default.
 // Each line: the program's median, the bare SQL's median in the same process, their ratio and the
-// target; a missed target ends the line with MISSED and is listed again at the end.
+// target; a missed target ends the line with MISSED and is listed again at the end. A report's run
+// is its button's (rows gathered, page model built), on a window shown and set before; where the
+// window reads the report's rows as it opens, the run is the window's opening and its button. An
+// indented line "its window opened" times a window's opening alone, with no target.
 // BANCADA_CORRIDAS=1 also prints each report's runs, program and bare side by side.
 #include "Bancada.h"
 

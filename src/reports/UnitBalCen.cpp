@@ -66,44 +66,48 @@ TFormBalCen::~TFormBalCen()
         FormBalCen = nullptr;
 }
 
-// Exits (SAIDA > 0) of the period summed per product in one pass, with the product's row.
-// Grouping by an expression keeps Firebird from walking the CODIGO index over the table. The
-// rows come in the work table's order (group, the name as it keeps it, then the code): its sort
-// then only checks them, and they lie in memory in the order they print.
-QString TFormBalCen::sqlSaidas(bool todos)
+// Exits (SAIDA > 0) of the period summed per product in one pass, with the product's row and
+// the one value column the run prices by (`molde::colunaBaseValor`). Grouping by an expression
+// keeps Firebird from walking the CODIGO index over the table. The rows come in the work table's
+// order (group, the name as it keeps it, then the code): its sort then only checks them, and they
+// lie in memory in the order they print.
+QString TFormBalCen::sqlSaidas(bool todos, int base)
 {
-    return QStringLiteral("select s.CODIGO, s.QSAI, p.NOME, p.CLASSE, p.CUSTO, p.VALOR, p.MEDIO from "
+    return QStringLiteral("select s.CODIGO, s.QSAI, p.NOME, p.CLASSE, p.%2 from "
                           "(select CODIGO || '' as CODIGO, sum(SAIDA) as QSAI from ESTFIC "
                           "where DATA between ? and ? and SAIDA > 0%1 group by CODIGO || '') s "
                           "left join PRODUTOS p on p.CODIGO = s.CODIGO "
                           "order by coalesce(p.CLASSE, ''), substring(coalesce(p.NOME, '') from 1 for 30), s.CODIGO")
-        .arg(todos ? QString() : QStringLiteral(" and CCUSTO = ?"));
+        .arg(todos ? QString() : QStringLiteral(" and CCUSTO = ?"), molde::colunaBaseValor(base));
 }
 
 void TFormBalCen::geraLinhas(qint32 centro, const QDate& de, const QDate& ate)
 {
     const bool todos = centro == 0;
     QFic.close();
-    QFic.setSql(sqlSaidas(todos));
+    QFic.setSql(sqlSaidas(todos, RadioGroup4->itemIndex()));
     QFic.clearParams();
     QFic.addBind(de);
     QFic.addBind(ate);
     if (!todos)
         QFic.addBind(centro);
     QFic.open();
-    const int cValor = 4 + RadioGroup4->itemIndex();   // CUSTO, VALOR, MEDIO
+    const int cValor = 4;   // the value column the statement chose
     const int total = QFic.recordCount();
     auto col = [this](const char* n) { return TabCenCusto.indexOf(QLatin1String(n)); };
     const int tCodigo = col("CODIGO"), tNome = col("NOME"), tSai = col("SAIDA"), tCusto = col("CUSTO"),
               tClasse = col("CCUSTO");
     QVector<QVector<QVariant>> linhas;
+    linhas.reserve(total);
     QSet<QString> vistos;
+    vistos.reserve(total);
     for (int r = 0; r < total; ++r) {
         const QVector<QVariant> v = QFic.rowValues(r);
         const QString codigo = v.value(0).toString();
         // A code with two product rows counts once, with the first.
-        if (!vistos.contains(codigo)) {
-            vistos.insert(codigo);
+        const qsizetype antes = vistos.size();
+        vistos.insert(codigo);
+        if (vistos.size() != antes) {
             QVector<QVariant> l = TabCenCusto.linhaVazia();
             l[tCodigo] = codigo;
             l[tNome] = v.value(2).toString();

@@ -35,8 +35,9 @@ public:
     void BitBtn3Click();
     void FormClose();
 
-    // The grouped statement of a run; todos: no cost-centre condition.
-    static QString sqlSaidas(bool todos);
+    // The grouped statement of a run; todos: no cost-centre condition; base: the value the run
+    // prices by (0 cost, 1 sale, 2 average).
+    static QString sqlSaidas(bool todos, int base);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -335,7 +335,7 @@ void TstBalCen::queryPlan()
 {
     QFETCH(bool, todos);
     // One grouped pass: a sort of the period's rows, never a walk of the code index.
-    const QString p = lt::plano(*m_env, TFormBalCen::sqlSaidas(todos));
+    const QString p = lt::plano(*m_env, TFormBalCen::sqlSaidas(todos, molde::BaseCusto));
     QVERIFY2(p.contains("PLAN") && p.contains("SORT"), qPrintable(p));
     QVERIFY2(!p.contains("ORDER IDX_ESTFIC_CODIGO"), qPrintable(p));
     QVERIFY2(p.contains("IDX_PRODUTOS_CODIGO"), qPrintable(p));
