@@ -47,7 +47,8 @@ void periodo(QLineEdit* de, QLineEdit* ate)
 
 // A window that closes after its report and reads the report's rows when it opens (the entry
 // and exit listings, the supplier and client listings) is opened anew for every run, as from the
-// menu: the whole run is the window's opening, the choices and its button.
+// menu: the whole run is the window's opening, the choices and its button; its bare also reads the
+// firm row that the window reads for the page header.
 template <typename W>
 void janelaPorCorrida(const QString& nome, const std::function<QPushButton*(W&)>& prepara,
                       const std::function<void()>& bare)
@@ -184,26 +185,28 @@ void listagensDeMovimento()
             periodo(w.MaskEdit1, w.MaskEdit2);
             return w.BitBtn2;
         },
-        [&] {
+        numaTransacao(c, [&] {
             leTudo(c,
                    QStringLiteral("select e.CODIGO, e.DATA, p.NOME, p.LOCACAO, e.VALOR, e.ENTRADA "
                                   "from ESTFIC e left join PRODUTOS p on p.CODIGO = e.CODIGO "
                                   "where e.ENTRADA <> 0 and e.DATA between ? and ? order by e.DATA, e.NFISCAL, e.ID"),
                    {inicioDoAno(), hoje()});
-        });
+            leFirma(c);
+        }));
     janelaPorCorrida<TFormRelSai>(
         QStringLiteral("exit listing (a year, all invoices)"),
         [](TFormRelSai& w) {
             periodo(w.MaskEdit1, w.MaskEdit2);
             return w.BitBtn2;
         },
-        [&] {
+        numaTransacao(c, [&] {
             leTudo(c,
                    QStringLiteral("select e.CODIGO, e.DATA, p.NOME, p.VALOR, e.VALOR, e.SAIDA "
                                   "from ESTFIC e left join PRODUTOS p on p.CODIGO = e.CODIGO "
                                   "where e.SAIDA <> 0 and e.DATA between ? and ? order by e.DATA, e.NFISCAL, e.ID"),
                    {inicioDoAno(), hoje()});
-        });
+            leFirma(c);
+        }));
 }
 
 // The supplier or client listing in alphabetical order.
@@ -217,11 +220,12 @@ void listagemPorNome(const QString& nome, const QString& tabela)
             w.RadioGroup1->setItemIndex(1);
             return w.BitBtn2;
         },
-        [&] {
+        numaTransacao(c, [&] {
             leTudo(c, QStringLiteral("select CODIGO, NOME, ENDERECO, CIDADE, ESTADO, CEP, CNPJ, ESTADUAL, FONE, FAX "
                                      "from %1 order by NOME")
                           .arg(tabela));
-        });
+            leFirma(c);
+        }));
 }
 
 // The product listing and the price table of all groups, the supplier and client listings.
