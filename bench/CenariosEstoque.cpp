@@ -221,10 +221,12 @@ void lancamentos(const Firma& f)
     pf::execSql(c, QStringLiteral("delete from estfic where historico = 'BENCH'"));
 }
 
-// Opening the product window: its list of every product and the groups.
+// Opening the product window: its list of every product and the groups, and the first product
+// of the list shown with its suppliers and its stock.
 void janelaDeProdutos()
 {
     pf::Connection& c = pf::Connection::logon();
+    const QString primeiro = codigo(1);
     compara(QStringLiteral("opening the product window"), 5,
         [&] {
             TFormProd w;
@@ -235,6 +237,10 @@ void janelaDeProdutos()
         numaTransacao(c, [&] {
             leTudo(c, QStringLiteral("select Codigo,nome from produtos order by codigo"));
             leTudo(c, QStringLiteral("select * from tipos"));
+            leTudo(c, QStringLiteral("select * from produtos where codigo = ?"), {primeiro});
+            leTudo(c, QStringLiteral("select * from forneprod where prod = ?"), {primeiro});
+            leTudo(c, QStringLiteral("select sum(saida), sum(entrada) from estfic where codigo = ? and data + 0 between ? and ?"),
+                   {primeiro, QDate(2001, 1, 1), hoje()});
         }),
         2.0);
     // Where the window's time goes.

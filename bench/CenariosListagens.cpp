@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 namespace bancada {
@@ -302,10 +303,12 @@ void exportacao()
     const auto bare = [&] {
         leTudo(c, QStringLiteral("select CODIGO, NOME, PESO, CLASSE, VALOR, UNIDADE, CUSTO, FORNECEDOR from PRODUTOS"));
     };
-    programa();
+    const double primeira = ms(programa);
     bare();
+    // Some 6 s of runs, as a short report.
+    const int vezes = std::clamp(int(6000.0 / std::max(primeira, 1.0)), 3, 200);
     QVector<double> p, b;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < vezes; ++i) {
         p << ms(programa);
         b << ms(bare);
     }
