@@ -92,6 +92,11 @@ void TFormEstIni::FormClose()
             prod.locate(QStringLiteral("CODIGO"), CodigoSelecionado);
             prod.edit();
             prod.fieldByName(QStringLiteral("ESTGERAL")).setAsFloat(*quantidade);
+            // The stock on hand starts at the product's cost: the next entry's average weighs it so.
+            pf::Field medio = prod.fieldByName(QStringLiteral("MEDIO"));
+            const pf::Field custo = prod.fieldByName(QStringLiteral("CUSTO"));
+            if (medio.isNull() && !custo.isNull())
+                medio.setAsFloat(custo.asFloat());
             prod.post();
             estFic.close();
             estFic.open();

@@ -3,21 +3,18 @@
 #include "stock/UnitBiblioteca.h"
 #include "stock/RegistroLog.h"
 #include "stock/UnitEstoque.h"
+#include "stock/Unidade.h"
 #include "platform/data/Query.h"
 #include "platform/data/Storable.h"
+#include "platform/data/Unit.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 
-#include <QElapsedTimer>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
-
-// A posting that keeps meeting other desktops' postings is retried for this long (each attempt
-// waits for the other transaction), then the database's message is shown.
-const int maxTentativas = 200;
-const qint64 limiteRetentativasMs = 10000;
 
 QString numeroOuZero(const QString& texto)
 {
@@ -70,9 +67,8 @@ void travaProduto(pf::Connection& conn, const QString& codigo)
     pf::execSql(conn, QStringLiteral("update produtos set medio = medio where codigo = ?"), {codigo});
 }
 
-int gravaMovimento(pf::Connection& conn, const LinhaMovimento& l)
+int gravaMovimento(pf::Connection& conn, int id, const LinhaMovimento& l)
 {
-    const int id = NovoId(conn, QStringLiteral("ESTFIC"));
     pf::execSql(conn,
                 QStringLiteral("insert into EstFic (id,codigo,sdata,data,NFiscal,Historico,entrada,saida,"
                                "ccusto,valor,cliente,Pedido)  values (?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -90,25 +86,31 @@ namespace {
 struct Produto {
     int id = 0;
     QString codigo;
-    double medio = 0;
+    std::optional<double> medio;   // empty when the row has none
+    double custo = 0;
     double minimo = 0;
+    // The average cost of the stock on hand: a product whose MEDIO was never set (an initial stock
+    // written before MEDIO was seeded) holds its stock at its cost.
+    double medioOuCusto() const { return medio.value_or(custo); }
 };
 
 bool leProduto(pf::Connection& conn, const QString& codigo, Produto& p)
 {
     const auto r = pf::selectRows(
-        conn, QStringLiteral("select first 1 id, codigo, medio, minimo from produtos where codigo = ?"), {codigo});
+        conn, QStringLiteral("select first 1 id, codigo, medio, minimo, custo from produtos where codigo = ?"), {codigo});
     if (r.isEmpty())
         return false;
     p.id = r[0][0].toInt();
     p.codigo = r[0][1].toString().trimmed();
-    p.medio = r[0][2].isNull() ? 0.0 : r[0][2].toDouble();
+    p.medio = r[0][2].isNull() ? std::optional<double>() : r[0][2].toDouble();
     p.minimo = r[0][3].isNull() ? 0.0 : r[0][3].toDouble();
+    p.custo = r[0][4].isNull() ? 0.0 : r[0][4].toDouble();
     return true;
 }
 
 
-void vinculaFornecedor(pf::Connection& conn, const QString& produto, int fornecedor, const QDate& data)
+void vinculaFornecedor(pf::Connection& conn, IdsDaUnidade& ids, const QString& produto, int fornecedor,
+                       const QDate& data)
 {
     const auto f = pf::selectRows(
         conn, QStringLiteral("select first 1 codigo, nome from fornecedor where codigo = ?"), {fornecedor});
@@ -119,7 +121,7 @@ void vinculaFornecedor(pf::Connection& conn, const QString& produto, int fornece
         conn, QStringLiteral("select count(*) from forneprod where prod = ? and forne = ?"), {produto, codigo});
     if (ligados.toInt() > 0)
         return;
-    const int id = NovoId(conn, QStringLiteral("ForProd"));
+    const int id = ids.novo(QStringLiteral("ForProd"));
     pf::execSql(conn, QStringLiteral("insert into forneprod (id, prod, forne, data, nome) values (?, ?, ?, ?, ?)"),
                 {id, pf::cutText(produto, 14), codigo, data, pf::cutText(f[0][1].toString(), 30)});
 }
@@ -165,23 +167,12 @@ QString MensagemCustoNegativo()
 
 bool ErroDeConexao(const QString& mensagem)
 {
-    static const char* const textos[] = {"Error reading data from the connection",
-                                         "Error writing data to the connection",
-                                         "connection shutdown",
-                                         "connection lost to database",
-                                         "Unable to complete network request",
-                                         "connection rejected by remote interface",
-                                         "invalid database handle"};
-    for (const char* t : textos)
-        if (mensagem.contains(QLatin1String(t), Qt::CaseInsensitive))
-            return true;
-    return false;
+    return pf::isConnectionLost(mensagem);
 }
 
 bool ConflitoDeAtualizacao(const QString& mensagem)
 {
-    return mensagem.contains(QStringLiteral("update conflicts with concurrent update"), Qt::CaseInsensitive)
-           || mensagem.contains(QStringLiteral("deadlock"), Qt::CaseInsensitive);
+    return pf::isUpdateConflict(mensagem);
 }
 
 ResultadoLancamento Lancamento(pf::Connection& conn, const DadosLancamento& dados)
@@ -214,77 +205,60 @@ ResultadoLancamento Lancamento(pf::Connection& conn, const DadosLancamento& dado
                                  + (saida ? QStringLiteral("Saida Qt ") : QStringLiteral("Entrada Qt "))
                                  + c.quantidade + QStringLiteral(" ") + c.nomeMostrado;
 
-    QElapsedTimer relogio;
-    relogio.start();
-    bool reconectou = false;
-    for (int tentativa = 1;; ++tentativa) {
-        res.tentativas = tentativa;
-        try {
-            if (!CodigoCabe(conn, dados.codigo)) {
-                res.situacao = ResultadoLancamento::ProdutoNaoLocalizado;
-                return res;
-            }
-            pf::Transaction t(conn);
-            // A checked exit takes the product row before it reads the stock, so that two desktops
-            // cannot both pass the check against the same stock. A retried entry takes it first
-            // too: it goes ahead of the other desktop's next posting, which takes the row at its end.
-            const bool verificaSaida = saida && scl1(conn) == 1;
-            if (verificaSaida || (!saida && tentativa > 1))
-                travaProduto(conn, dados.codigo);
-            Produto p;
-            if (!leProduto(conn, dados.codigo, p)) {
-                res.situacao = ResultadoLancamento::ProdutoNaoLocalizado;
-                return res;
-            }
-            if (verificaSaida) {
-                const double estoque = EstoqueProduto(conn, dados.codigo);
-                if (EmMilesimos(estoque) - EmMilesimos(pf::strToFloat(dados.quantidade)) < 0) {
-                    res.situacao = ResultadoLancamento::SaidaRecusada;
-                    return res;
-                }
-            }
-            // The stock before this movement, read in the same transaction as MEDIO.
-            const double estoqueAntes = saida ? 0.0 : EstoqueProduto(conn, p.codigo);
-
-            GravaLog(conn, historicoLog, c.operador);
-
-            res.idMovimento = gravaMovimento(conn, {p.codigo, c.lote, data, cliente, c.historico,
-                                                    saida ? 0.0 : quantidade, saida ? quantidade : 0.0,
-                                                    saida ? centroCusto : 0, valor, saida ? 0 : fornecedor});
-
-            res.avisoMinimo.clear();
-            if (saida && p.minimo > 0 && EmMilesimos(mostrado) - EmMilesimos(quantidade) < EmMilesimos(p.minimo))
-                res.avisoMinimo = MensagemEstoqueMinimo(p.minimo, mostrado - quantidade);
-
-            if (!saida) {
-                const double divisor = quantidade + estoqueAntes;
-                const double medio = divisor != 0 ? (estoqueAntes * p.medio + quantidade * custo) / divisor : 0.0;
-                if (divisor != 0 && std::isfinite(medio))
-                    pf::execSql(conn, QStringLiteral("update produtos set medio = ?, custo = ? where id = ?"),
-                                {medio, custo, p.id});
-                else
-                    pf::execSql(conn, QStringLiteral("update produtos set custo = ? where id = ?"), {custo, p.id});
-            }
-
-            if (c.codMovimento == QLatin1String("1"))
-                vinculaFornecedor(conn, p.codigo, fornecedor, data);
-
-            t.commit();
-            res.situacao = ResultadoLancamento::Lancado;
-            return res;
-        } catch (const pf::DbError& e) {
-            if (ErroDeConexao(e.text()) && !reconectou) {
-                // The server went away (restarted, or the link broke): nothing was committed.
-                // Connect once more and post again; a second failure is shown.
-                reconectou = true;
-                conn.close();
-                conn.reopen();
-                continue;
-            }
-            if (!ConflitoDeAtualizacao(e.text()) || tentativa >= maxTentativas
-                || relogio.elapsed() > limiteRetentativasMs)
-                throw;
+    int tentativa = 0;
+    res.tentativas = ExecutaUnidade(conn, [&](IdsDaUnidade& ids) {
+        ++tentativa;
+        res.situacao = ResultadoLancamento::Lancado;
+        res.avisoMinimo.clear();
+        res.idMovimento = 0;
+        if (!CodigoCabe(conn, dados.codigo)) {
+            res.situacao = ResultadoLancamento::ProdutoNaoLocalizado;
+            return;
         }
-        // The other desktop's posting has just been committed: begin again at once on fresh data.
-    }
+        // A checked exit takes the product row before it reads the stock, so that two desktops
+        // cannot both pass the check against the same stock. A retried entry takes it first
+        // too: it goes ahead of the other desktop's next posting, which takes the row at its end.
+        const bool verificaSaida = saida && scl1(conn) == 1;
+        if (verificaSaida || (!saida && tentativa > 1))
+            travaProduto(conn, dados.codigo);
+        Produto p;
+        if (!leProduto(conn, dados.codigo, p)) {
+            res.situacao = ResultadoLancamento::ProdutoNaoLocalizado;
+            return;
+        }
+        if (verificaSaida) {
+            const double estoque = EstoqueProduto(conn, dados.codigo);
+            if (EmMilesimos(estoque) - EmMilesimos(pf::strToFloat(dados.quantidade)) < 0) {
+                res.situacao = ResultadoLancamento::SaidaRecusada;
+                return;
+            }
+        }
+        // The stock before this movement, read in the same transaction as MEDIO.
+        const double estoqueAntes = saida ? 0.0 : EstoqueProduto(conn, p.codigo);
+
+        GravaLogComId(conn, ids.novo(QStringLiteral("LOGS")), historicoLog, c.operador);
+
+        res.idMovimento = gravaMovimento(conn, ids.novo(QStringLiteral("ESTFIC")),
+                                         {p.codigo, c.lote, data, cliente, c.historico, saida ? 0.0 : quantidade,
+                                          saida ? quantidade : 0.0, saida ? centroCusto : 0, valor,
+                                          saida ? 0 : fornecedor});
+
+        if (saida && p.minimo > 0 && EmMilesimos(mostrado) - EmMilesimos(quantidade) < EmMilesimos(p.minimo))
+            res.avisoMinimo = MensagemEstoqueMinimo(p.minimo, mostrado - quantidade);
+
+        if (!saida) {
+            const double divisor = quantidade + estoqueAntes;
+            const double medio =
+                divisor != 0 ? (estoqueAntes * p.medioOuCusto() + quantidade * custo) / divisor : 0.0;
+            if (divisor != 0 && std::isfinite(medio))
+                pf::execSql(conn, QStringLiteral("update produtos set medio = ?, custo = ? where id = ?"),
+                            {medio, custo, p.id});
+            else
+                pf::execSql(conn, QStringLiteral("update produtos set custo = ? where id = ?"), {custo, p.id});
+        }
+
+        if (c.codMovimento == QLatin1String("1"))
+            vinculaFornecedor(conn, ids, p.codigo, fornecedor, data);
+    });
+    return res;
 }

@@ -42,12 +42,14 @@ bool ConflitoDeAtualizacao(const QString& mensagem);
 
 // Posts one single-product entry or exit in one transaction on conn: the log row, the ESTFIC
 // row, for an entry MEDIO (from the stock and MEDIO read in the transaction) and CUSTO, and
-// for movement code "1" the supplier link. Retried on an update conflict (for up to 10 seconds).
+// for movement code "1" the supplier link, as one unit of work (ExecutaUnidade: retried on an
+// update conflict, posted exactly once across a broken link).
 // Nothing is written for a product that is not registered (or a code longer than the column),
 // an exit refused by SCL1 = 1 (the product row is taken before the stock is read, so the check
 // holds against other desktops), a negative quantity, or a negative cost of an entry.
-// On a broken link to the server the connection is opened again once and the posting retried.
-// Throws pf::DbError with the database's message (nothing written), and pf::EConvertError
+// An entry's MEDIO weighs the stock on hand at the product's MEDIO, or at its CUSTO when MEDIO is
+// empty. Throws pf::DbError (nothing written; pf::UnitFailure when the link does not come back or
+// other desktops hold the product too long), and pf::EConvertError
 // when SCL1 is 1 and the quantity of an exit does not read as a number.
 ResultadoLancamento Lancamento(pf::Connection& conn, const DadosLancamento& dados);
 

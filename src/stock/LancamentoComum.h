@@ -22,7 +22,7 @@ int scl1(pf::Connection& conn);
 // for the commit, and one that took it since this transaction began makes it fail as a conflict.
 void travaProduto(pf::Connection& conn, const QString& codigo);
 
-// One ESTFIC row with an ID from generator ESTFIC; texts cut to their columns. Returns the ID.
+// One ESTFIC row with the given ID (from generator ESTFIC); texts cut to their columns. Returns the ID.
 struct LinhaMovimento {
     QString codigo;
     QString lote;
@@ -35,6 +35,6 @@ struct LinhaMovimento {
     double valor = 0;
     int pedido = 0;
 };
-int gravaMovimento(pf::Connection& conn, const LinhaMovimento& l);
+int gravaMovimento(pf::Connection& conn, int id, const LinhaMovimento& l);
 
 } // namespace lancamento

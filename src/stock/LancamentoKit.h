@@ -30,8 +30,9 @@ struct ResultadoLancamentoKit {
 // not registered). No MEDIO, CUSTO, ESTGERAL or supplier link is written. With SCL1 = 1 an
 // exit is refused as a whole, writing nothing, when any product's stock minus the quantity
 // that the kit takes of it would go below zero (each product row is taken before its stock is
-// read). A negative quantity writes nothing. No components: nothing is written.
-// Throws pf::DbError with the database's message (nothing written), and pf::EConvertError
+// read). A negative quantity writes nothing. No components: nothing is written. One unit of work
+// (ExecutaUnidade). A history or batch with a character the database cannot store is refused
+// first, naming it. Throws pf::DbError (nothing written), and pf::EConvertError
 // when SCL1 is 1 and the quantity of an exit does not read as a number.
 ResultadoLancamentoKit LancamentoKit(pf::Connection& conn, const DadosLancamento& dados,
                                      const QVector<ComponenteKit>& componentes);

@@ -8,8 +8,11 @@
 
 // The invoice runs: many items booked in one go as ESTFIC rows, with the products' stored
 // quantity ESTGERAL (and, on an entry, the costs) updated, and the purchase order named by the
-// invoice consumed. Each run is one transaction over everything it writes: on any error nothing
-// is written and pf::DbError carries the database's message. Retried on an update conflict.
+// invoice consumed. Each run is one unit of work (ExecutaUnidade) over everything it writes: on any
+// error nothing is written. The quantity and cost of each item are taken to three decimals first
+// and those figures go to the row, ESTGERAL and MEDIO alike. A document, remark or code with a
+// character the database cannot store is refused before anything is written, naming it. An item
+// the database refuses gives MensagemItemRecusado and the database's message below it.
 
 struct ItemNota {
     QString codigo;       // product code as listed
@@ -50,10 +53,13 @@ double SaldoTodasAsDatas(pf::Connection& conn, const QString& codigo);
 // Entry: per item an ESTFIC entry row; MEDIO := (S x MEDIO + Q x C) / (Q + S) with S the
 // balance above read in the transaction (unchanged when Q + S is 0), ESTGERAL += Q, CUSTO := C,
 // VALOR := the sale price when the item has one. Then the order's row and lines are deleted.
-// A quantity or cost beyond its column is refused with the database's overflow text.
-// Returns the number of transactions started.
+// An empty MEDIO counts as the product's CUSTO. A quantity or cost beyond its column is refused
+// with the database's overflow text. Returns the attempts made.
 int ProcessaEntrada(pf::Connection& conn, const DadosNota& nota);
 
 // Exit: per item an ESTFIC exit row and ESTGERAL -= Q; no cost changes; no stock test.
 // Then the order's row and lines are deleted.
 int ProcessaSaida(pf::Connection& conn, const DadosNota& nota);
+
+// "No item was posted: the database refused item n (code c)".
+QString MensagemItemRecusado(int item, const QString& codigo);

@@ -9,9 +9,10 @@ struct PedidoNovo {
     int tentativas = 0;   // transactions started (more than 1 after update conflicts)
 };
 
-// A new order: SCL5 of the firm's row raised by one (an empty SCL5 counts as 0), read back and
-// written as the CODIGO of a new COMPRAS row, all in one transaction, so two desktops never
-// take the same number. Retried on an update conflict. Throws pf::DbError (nothing written).
+// A new order: SCL5 of the firm's row raised by one (an empty SCL5 counts as 0), past any number
+// an order already holds, written back and taken as the CODIGO of a new COMPRAS row, all in one
+// unit of work (ExecutaUnidade), so two desktops never take the same number. Throws pf::DbError
+// (nothing written).
 PedidoNovo NovoPedido(pf::Connection& conn);
 
 // Deletes the order's lines and the order row(s) with this number in one transaction.

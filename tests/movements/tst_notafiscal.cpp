@@ -312,6 +312,10 @@ void TstNotaFiscal::rejectedItemKeepsListFieldsAndOrder()
         texto = e.text();
     }
     QVERIFY(texto.contains("item recusado pelo teste"));
+    // The window says which item of its list was refused, with the database's text below.
+    const QString prefixo = MensagemItemRecusado(1, "000013") + "\n\n";
+    QVERIFY2(texto.startsWith(prefixo), qPrintable(texto));
+    texto = MensagemItemRecusado(2, "000013") + "\n\n" + texto.mid(prefixo.size());
     std::unique_ptr<TJanelaNota> f;
     if (entrada)
         f = abre<TFormNFEntrada>(env);

@@ -4,6 +4,7 @@
 #include "core/UnitTabela.h"
 #include "registers/UnitEstIni.h"
 #include "registers/UnitProd.h"
+#include "stock/Lancamento.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,6 +31,7 @@ private slots:
     void confirmNewProduct();
     void confirmExisting_data();
     void confirmExisting();
+    void initialStockHoldsItsCostInTheAverage();
     void confirmFailedPostKeepsTyped();
     void initialStock_data();
     void initialStock();
@@ -342,6 +344,36 @@ void TstProdutos::confirmExisting()
     QCOMPARE(campo("ESTGERAL", "000012").toDouble(), hasStock ? 3.0 : 7.0);
     QCOMPARE(ts::scalar("SELECT COUNT(*) FROM ESTFIC").toInt(), hasStock ? 0 : 1);
     QCOMPARE(ts::scalar("SELECT COUNT(*) FROM LOGS WHERE HISTORICO = 'Alt/Cad Produto NOVO'").toInt(), 1);
+}
+
+// The stock an initial-stock entry puts on hand is worth the product's cost: MEDIO starts there,
+// and the next entry's average weighs it so.
+void TstProdutos::initialStockHoldsItsCostInTheAverage()
+{
+    ts::Env env;
+    env.createModules();
+    produto(1, "000012", "AGUA", {{"CUSTO", 0.35}});
+    Janela j;
+    env.door().onModal("FormEstIni", estoqueInicial("500"));
+    ts::click(j->BitBtn1);
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(campo("ESTGERAL", "000012").toDouble(), 500.0);
+    QCOMPARE(campo("MEDIO", "000012").toDouble(), 0.35);
+    DadosLancamento d;
+    d.codigo = "000012";
+    d.lote = "0";
+    d.data = "10/06/26";
+    d.codMovimento = "0";
+    d.quantidade = "37";
+    d.custo = "0,35";
+    d.estoqueMostrado = "500";
+    d.operador = "TOLVARO";
+    QCOMPARE(Lancamento(env.conn(), d).situacao, ResultadoLancamento::Lancado);
+    d.codMovimento = "2";
+    d.quantidade = "200";
+    d.custo = "0,40";
+    QCOMPARE(Lancamento(env.conn(), d).situacao, ResultadoLancamento::Lancado);
+    QCOMPARE(QString::number(campo("MEDIO", "000012").toDouble(), 'f', 6), QString("0.365083"));
 }
 
 void TstProdutos::confirmFailedPostKeepsTyped()

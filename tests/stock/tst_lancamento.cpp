@@ -14,6 +14,7 @@ class TstLancamento : public QObject {
 private slots:
     void averageCost_data();
     void averageCost();
+    void emptyAverageWeighsTheStockAtItsCost();
     void entryRowAndLog();
     void logText_data();
     void logText();
@@ -137,6 +138,18 @@ void TstLancamento::averageCost()
     QVERIFY2(std::fabs(campo("MEDIO", "000012") - medioAfter) < 1e-9, qPrintable(QString::number(campo("MEDIO", "000012"))));
     QCOMPARE(campo("CUSTO", "000012"), pf::parseNumber(c).value());
     QCOMPARE(campo("ESTGERAL", "000012"), 33.0);
+}
+
+// A product whose MEDIO was never set (an initial stock from before it was seeded) holds its stock
+// on hand at its cost.
+void TstLancamento::emptyAverageWeighsTheStockAtItsCost()
+{
+    ts::Env env;
+    ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CUSTO) VALUES (7, '000012', 'AGUA', 0.35)");
+    movimento("000012", 500, 0);
+    movimento("000012", 0, 37);
+    QCOMPARE(Lancamento(env.conn(), entrada("000012", "200", "0,40", "463")).situacao, ResultadoLancamento::Lancado);
+    QVERIFY(std::fabs(campo("MEDIO", "000012") - (463 * 0.35 + 200 * 0.40) / 663) < 1e-12);
 }
 
 void TstLancamento::entryRowAndLog()

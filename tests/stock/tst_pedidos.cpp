@@ -2,6 +2,7 @@
 #include "stock/NotaFiscal.h"
 #include "stock/Pedidos.h"
 #include "stock/UnitEstoque.h"
+#include "platform/data/Storable.h"
 
 #include <QtTest>
 #include <cmath>
@@ -26,6 +27,13 @@ private slots:
     void rejectedItemWritesNothing_data();
     void rejectedItemWritesNothing();
     void figureBeyondItsColumnIsRefused();
+    void numbersAlreadyHeldAreSkipped_data();
+    void numbersAlreadyHeldAreSkipped();
+    void itemFiguresRoundedOnceForRowAndProduct_data();
+    void itemFiguresRoundedOnceForRowAndProduct();
+    void unstorableTextRefusedBeforeWriting_data();
+    void unstorableTextRefusedBeforeWriting();
+    void emptyMedioTakesTheCost();
 };
 
 namespace {
@@ -375,6 +383,9 @@ void TstPedidos::rejectedItemWritesNothing()
     QCOMPARE(count("SELECT COUNT(*) FROM COMPRAS WHERE CODIGO = 15"), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM COMPPED WHERE CODPED = 15"), 1);
     QVERIFY(!env.conn().inTransaction());
+    // In the program's words which item was refused, with nothing posted; the database's text below.
+    QVERIFY2(erro.startsWith(MensagemItemRecusado(2, "000002") + "\n\n"), qPrintable(erro));
+    QVERIFY(MensagemItemRecusado(2, "000002").contains("Nenhum item da nota foi lançado"));
 }
 
 void TstPedidos::figureBeyondItsColumnIsRefused()
@@ -394,6 +405,133 @@ void TstPedidos::figureBeyondItsColumnIsRefused()
     QVERIFY(!CabeNumerico(1e12));
     QVERIFY(CabeInteiro(2147483647.4));
     QVERIFY(!CabeInteiro(2147483647.6));
+}
+
+
+// SCL5 behind the orders (a restored firm row, an import): the new order takes the first number
+// no order holds, and SCL5 follows it.
+void TstPedidos::numbersAlreadyHeldAreSkipped_data()
+{
+    QTest::addColumn<int>("scl5");
+    QTest::addColumn<QList<int>>("held");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("next one held") << 4 << QList<int>{5} << 6;
+    QTest::newRow("a run held") << 4 << QList<int>{5, 6, 7, 9} << 8;
+    QTest::newRow("held behind only") << 10 << QList<int>{3, 10} << 11;
+    QTest::newRow("none held") << 0 << QList<int>{} << 1;
+}
+
+void TstPedidos::numbersAlreadyHeldAreSkipped()
+{
+    QFETCH(int, scl5);
+    QFETCH(QList<int>, held);
+    QFETCH(int, expected);
+    ts::Env env;
+    ts::exec("UPDATE EMPRESA SET SCL5 = ?", {scl5});
+    int id = 100;
+    for (int n : held)
+        pedido(++id, n, {});
+    const PedidoNovo p = NovoPedido(env.conn());
+    QCOMPARE(p.codigo, expected);
+    QCOMPARE(count("SELECT SCL5 FROM EMPRESA"), expected);
+    QCOMPARE(count("SELECT COUNT(*) FROM COMPRAS WHERE CODIGO = ?", {expected}), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM COMPRAS"), int(held.size()) + 1);
+    QCOMPARE(NovoPedido(env.conn()).codigo, expected + 1 + (held.contains(expected + 1) ? 1 : 0));
+}
+
+// A quantity with more than three decimals: the row, ESTGERAL and MEDIO all take the figure the
+// row stores.
+void TstPedidos::itemFiguresRoundedOnceForRowAndProduct_data()
+{
+    QTest::addColumn<double>("quantidade");
+    QTest::addColumn<double>("custo");
+    QTest::addColumn<double>("gravada");
+    QTest::addColumn<double>("custoGravado");
+    QTest::newRow("0,0004") << 0.0004 << 3.0 << 0.0 << 3.0;
+    QTest::newRow("10,1255") << 10.1255 << 2.0 << 10.126 << 2.0;
+    QTest::newRow("cost 1,23456") << 2.0 << 1.23456 << 2.0 << 1.235;
+}
+
+void TstPedidos::itemFiguresRoundedOnceForRowAndProduct()
+{
+    QFETCH(double, quantidade);
+    QFETCH(double, custo);
+    QFETCH(double, gravada);
+    QFETCH(double, custoGravado);
+    for (bool entrada : {true, false}) {
+        ts::Env env;
+        produto(1, "000001", 2, 2, 4, 10);
+        movimento("000001", 10, 0, QDate(2026, 6, 1));
+        DadosNota n;
+        n.data = QDate(2026, 6, 10);
+        n.itens = {item("000001", quantidade, custo)};
+        if (entrada)
+            ProcessaEntrada(env.conn(), n);
+        else
+            ProcessaSaida(env.conn(), n);
+        const auto r = ts::rows("SELECT ENTRADA, SAIDA, VALOR FROM ESTFIC WHERE HISTORICO IS NOT NULL");
+        QCOMPARE(r[0][entrada ? 0 : 1].toDouble(), gravada);
+        QCOMPARE(r[0][2].toDouble(), custoGravado);
+        QCOMPARE(num("SELECT ESTGERAL FROM PRODUTOS"), entrada ? 10 + gravada : 10 - gravada);
+        if (entrada) {
+            const double medio = (10 * 2 + gravada * custoGravado) / (10 + gravada);
+            QVERIFY(std::fabs(num("SELECT MEDIO FROM PRODUTOS") - medio) < 1e-12);
+            QCOMPARE(num("SELECT CUSTO FROM PRODUTOS"), custoGravado);
+        }
+        const double linhas = num("SELECT SUM(ENTRADA) - SUM(SAIDA) FROM ESTFIC");
+        QVERIFY(std::fabs(num("SELECT ESTGERAL FROM PRODUTOS") - linhas) < 1e-9);
+    }
+}
+
+void TstPedidos::unstorableTextRefusedBeforeWriting_data()
+{
+    QTest::addColumn<QString>("documento");
+    QTest::addColumn<QString>("observacao");
+    QTest::addColumn<QString>("campo");
+    QTest::newRow("remark") << "12" << "CONFERIDO ✓" << "Observacao";
+    QTest::newRow("document") << "12→" << "" << "Documento";
+}
+
+void TstPedidos::unstorableTextRefusedBeforeWriting()
+{
+    QFETCH(QString, documento);
+    QFETCH(QString, observacao);
+    QFETCH(QString, campo);
+    ts::Env env;
+    produto(1, "000001", 2, 2, 4, 10);
+    DadosNota n;
+    n.data = QDate(2026, 6, 10);
+    n.documento = documento;
+    n.observacao = observacao;
+    n.itens = {item("000001", 1, 1)};
+    for (bool entrada : {true, false}) {
+        QString erro;
+        try {
+            entrada ? ProcessaEntrada(env.conn(), n) : ProcessaSaida(env.conn(), n);
+        } catch (const pf::DbError& e) {
+            erro = e.text();
+        }
+        const QString c = (documento + observacao).right(1);
+        QCOMPARE(erro, pf::unstorableMessage(c.toUcs4().first(), campo));
+        QCOMPARE(count("SELECT COUNT(*) FROM ESTFIC"), 0);
+        QCOMPARE(num("SELECT ESTGERAL FROM PRODUTOS"), 10.0);
+    }
+}
+
+// A database from before MEDIO was seeded by the initial stock: an empty MEDIO with stock on hand
+// weighs that stock at the product's cost.
+void TstPedidos::emptyMedioTakesTheCost()
+{
+    ts::Env env;
+    ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CUSTO, ESTGERAL) VALUES (1, '000001', 'AGUA', 0.35, 500)");
+    movimento("000001", 500, 0, QDate(2026, 6, 1));
+    movimento("000001", 0, 37, QDate(2026, 6, 2));
+    DadosNota n;
+    n.data = QDate(2026, 6, 10);
+    n.itens = {item("000001", 200, 0.40)};
+    ProcessaEntrada(env.conn(), n);
+    QVERIFY(std::fabs(num("SELECT MEDIO FROM PRODUTOS") - (463 * 0.35 + 200 * 0.40) / 663) < 1e-12);
+    QCOMPARE(QString::number(num("SELECT MEDIO FROM PRODUTOS"), 'f', 6), QStringLiteral("0.365083"));
 }
 
 QTEST_MAIN(TstPedidos)

@@ -1,6 +1,7 @@
 #include "platform/data/Connection.h"
 #include "platform/data/Reader.h"
 #include "platform/data/Sql.h"
+#include "platform/data/Unit.h"
 #include "platform/system/Settings.h"
 
 #include <QFileInfo>
@@ -80,6 +81,16 @@ void Connection::open(const QString& databaseName)
     close();
     m_databaseName = databaseName;
     m_reader = std::make_unique<Reader>(attach(m_current));
+    m_lost = false;
+    m_lostText.clear();
+}
+
+void Connection::noteFailure(const QString& text)
+{
+    if (!isConnectionLost(text))
+        return;
+    m_lost = true;
+    m_lostText = text;
 }
 
 void Connection::tablesChange()
@@ -139,7 +150,7 @@ void Connection::reopen()
 
 bool Connection::isOpen() const
 {
-    return QSqlDatabase::contains(m_current) && db().isOpen();
+    return !m_lost && QSqlDatabase::contains(m_current) && db().isOpen();
 }
 
 const QVector<ColumnInfo>& Connection::columns(const QString& table)
@@ -159,9 +170,9 @@ const QVector<ColumnInfo>& Connection::columns(const QString& table)
         "where rf.RDB$RELATION_NAME = ? order by rf.RDB$FIELD_POSITION"));
     q.addBindValue(key);
     if (!q.exec())
-        throw DbError(sqlErrorText(q.lastError()));
+        raise(*this, sqlErrorText(q.lastError()));
     QVector<ColumnInfo> cols;
-    while (q.next()) {
+    while (nextRow(*this, q)) {
         ColumnInfo c;
         c.name = q.value(0).toString().trimmed();
         c.type = q.value(1).toInt();
@@ -183,6 +194,19 @@ bool Connection::hasColumn(const QString& table, const QString& column)
     return false;
 }
 
+namespace {
+std::function<void(Connection&)>& beforeCommit()
+{
+    static std::function<void(Connection&)> hook;
+    return hook;
+}
+} // namespace
+
+void Transaction::setBeforeCommit(std::function<void(Connection&)> hook)
+{
+    beforeCommit() = std::move(hook);
+}
+
 Transaction::Transaction(Connection& c) : m_conn(c)
 {
     if (m_conn.m_txDepth == 0) {
@@ -190,7 +214,7 @@ Transaction::Transaction(Connection& c) : m_conn(c)
             m_conn.reopen();
         QSqlDatabase d = m_conn.db();
         if (!d.transaction())
-            throw DbError(sqlErrorText(d.lastError()));
+            raise(m_conn, sqlErrorText(d.lastError()));
         m_owner = true;
         m_conn.m_txDoomed = false;
     }
@@ -220,10 +244,12 @@ void Transaction::commit()
             d.rollback();
             throw DbError(QStringLiteral("Transaction rolled back: a part of it failed"));
         }
+        if (beforeCommit())
+            beforeCommit()(m_conn);
         if (!d.commit()) {
             const QString t = sqlErrorText(d.lastError());
             d.rollback();
-            throw DbError(t);
+            raise(m_conn, t);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QHash>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -58,7 +59,13 @@ public:
     void open(const QString& databaseName);
     void close();
     void reopen();                 // same database name: a fresh attachment
+    // False also after a failure that broke the link: the next use outside a transaction
+    // attaches again (the driver still calls a broken attachment open).
     bool isOpen() const;
+    // Takes note of a failure's text: a broken link makes the attachment count as closed.
+    void noteFailure(const QString& text);
+    bool linkLost() const { return m_lost; }
+    QString lostText() const { return m_lostText; }
     QString databaseName() const { return m_databaseName; }
     QString connectionName() const { return m_name; }
     QSqlDatabase db() const;
@@ -69,6 +76,10 @@ public:
     bool hasColumn(const QString& table, const QString& column);
 
     bool inTransaction() const { return m_txDepth > 0; }
+
+    // Set while a unit of work runs again after a broken link (see runUnit).
+    bool repeatingAfterLostLink() const { return m_repeating; }
+    void setRepeatingAfterLostLink(bool on) { m_repeating = on; }
 
     // The columns a statement gives (names and types), kept per statement text until the
     // tables change or the connection closes: the driver asks the database again for every
@@ -95,6 +106,9 @@ private:
     std::unique_ptr<Reader> m_reader;
     int m_txDepth = 0;
     bool m_txDoomed = false;   // an inner unit rolled back: the outer one may not commit
+    bool m_lost = false;       // a failure broke the link to the server
+    QString m_lostText;
+    bool m_repeating = false;
 };
 
 // One explicit transaction: commit() or it rolls back when it leaves the scope.
@@ -107,6 +121,8 @@ public:
     ~Transaction();
     void commit();
     void rollback();
+    // A seam for tests: called on the connection just before an outermost commit is sent.
+    static void setBeforeCommit(std::function<void(Connection&)> hook);
 private:
     Connection& m_conn;
     bool m_owner = false;

@@ -1,6 +1,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Reader.h"
 #include "platform/data/Sql.h"
+#include "platform/data/Unit.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -17,6 +18,14 @@ QString changedByAnother()
 QString cannotBeModified()
 {
     return QStringLiteral("This dataset cannot be modified");
+}
+
+// A window's save is not run again over another desktop's change: the conflict is shown.
+UnitLimits datasetWrite()
+{
+    UnitLimits l;
+    l.conflictMs = 0;
+    return l;
 }
 } // namespace
 
@@ -166,11 +175,11 @@ QVector<QVector<QVariant>> Query::fetch()
         return rows;
     }
     QSqlQuery q = runSql(*m_conn, m_sql, m_params, true);
-    const bool primeira = q.next();
+    const bool primeira = nextRow(*m_conn, q);
     const QSqlRecord rec = statementRecord(*m_conn, m_sql, q, primeira);
     campos.columns(rec);
     const int n = rec.count();
-    for (bool temLinha = primeira; temLinha; temLinha = q.next()) {
+    for (bool temLinha = primeira; temLinha; temLinha = nextRow(*m_conn, q)) {
         QVector<QVariant> r(n);
         for (int i = 0; i < n; ++i)
             r[i] = q.value(i);
@@ -209,7 +218,8 @@ void Query::storeRow(Row& row, bool inserted)
             row.status = RowStatus::Modified;
         return;
     }
-    writeRow(row, inserted);
+    // One write, posted exactly once across a broken link.
+    runUnit(*m_conn, [&] { writeRow(row, inserted); }, insertedCheck(row, inserted), datasetWrite());
     row.original = row.values;
     row.status = RowStatus::Unchanged;
 }
@@ -221,7 +231,7 @@ void Query::storeDelete(const Row& row)
             m_deleted.append(row);
         return;
     }
-    deleteRow(row);
+    runUnit(*m_conn, [&] { deleteRow(row); }, nullptr, datasetWrite());
 }
 
 bool Query::filledOnStore(int field) const
@@ -229,12 +239,11 @@ bool Query::filledOnStore(int field) const
     return m_keyByDatabase && !m_key.isEmpty() && field == indexOf(m_key);
 }
 
-// The row as it was read: by its key, or by all its original values.
-QString Query::whereOriginal(const Row& row, QVariantList& vals) const
+QString Query::whereValues(const QVector<QVariant>& values, QVariantList& vals) const
 {
     const int k = m_key.isEmpty() ? -1 : indexOf(m_key);
     if (k >= 0) {
-        vals << values::forDriver(m_fields[k], row.original[k]);
+        vals << values::forDriver(m_fields[k], values[k]);
         return m_key + QStringLiteral(" = ?");
     }
     QStringList conds;
@@ -242,9 +251,25 @@ QString Query::whereOriginal(const Row& row, QVariantList& vals) const
         if (!m_fields[i].inTable || m_fields[i].type == FieldType::Blob)
             continue;
         conds << m_fields[i].name + QStringLiteral(" IS NOT DISTINCT FROM ?");
-        vals << values::forDriver(m_fields[i], row.original[i]);
+        vals << values::forDriver(m_fields[i], values[i]);
     }
     return conds.join(QStringLiteral(" AND "));
+}
+
+bool Query::rowStands(const QVector<QVariant>& values)
+{
+    QVariantList vals;
+    const QString where = whereValues(values, vals);
+    return selectValue(*m_conn, QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE %2").arg(m_table, where), vals).isValid();
+}
+
+std::function<bool()> Query::insertedCheck(const Row& row, bool inserted)
+{
+    const int k = m_key.isEmpty() ? -1 : indexOf(m_key);
+    if (!inserted || k < 0 || !row.values[k].isValid() || row.values[k].isNull())
+        return nullptr;   // an update or delete by key is safe to repeat; a key the database gives is not known
+    const QVector<QVariant> values = row.values;
+    return [this, values] { return rowStands(values); };
 }
 
 void Query::writeRow(Row& row, bool inserted)
@@ -275,7 +300,7 @@ void Query::writeRow(Row& row, bool inserted)
         }
         // The returned key is one row: read once (the driver repeats it on every next()).
         QSqlQuery q = runSql(*m_conn, sql + QStringLiteral(" RETURNING ") + m_key, params, false);
-        if (q.next())
+        if (nextRow(*m_conn, q))
             row.values[k] = values::coerce(m_fields[k], q.value(0));
         q.finish();
         return;
@@ -295,7 +320,8 @@ void Query::writeRow(Row& row, bool inserted)
     const int n = pf::execSql(*m_conn, QStringLiteral("UPDATE %1 SET %2 WHERE %3 ROWS 1")
                                        .arg(m_table, sets.join(QStringLiteral(", ")), where),
                           vals);
-    if (n == 0)
+    // Written again after a broken link: the lost attempt may have landed already.
+    if (n == 0 && !(m_conn->repeatingAfterLostLink() && rowStands(row.values)))
         throw DbError(changedByAnother());
 }
 
@@ -305,8 +331,10 @@ void Query::deleteRow(const Row& row)
         throw DbError(cannotBeModified());
     QVariantList vals;
     const QString where = whereOriginal(row, vals);
-    // A row another desktop deleted (or changed) first is the same error as for an update.
-    if (pf::execSql(*m_conn, QStringLiteral("DELETE FROM %1 WHERE %2 ROWS 1").arg(m_table, where), vals) == 0)
+    // A row another desktop deleted (or changed) first is the same error as for an update; after a
+    // broken link the row may be gone by the lost attempt.
+    if (pf::execSql(*m_conn, QStringLiteral("DELETE FROM %1 WHERE %2 ROWS 1").arg(m_table, where), vals) == 0
+        && !m_conn->repeatingAfterLostLink())
         throw DbError(changedByAnother());
 }
 
@@ -315,16 +343,24 @@ void Query::applyUpdates()
     checkBrowseOrPost();
     if (!updatesPending())
         return;
-    Transaction t(*m_conn);
-    for (const Row& r : m_deleted)
-        deleteRow(r);
-    for (Row& r : m_rows) {
-        if (r.status == RowStatus::Inserted)
-            writeRow(r, true);
-        else if (r.status == RowStatus::Modified)
-            writeRow(r, false);
-    }
-    t.commit();
+    // The first inserted row with its key tells whether a lost attempt committed.
+    std::function<bool()> committed;
+    for (const Row& r : m_rows)
+        if (r.status == RowStatus::Inserted && (committed = insertedCheck(r, true)))
+            break;
+    runUnit(
+        *m_conn,
+        [&] {
+            for (const Row& r : m_deleted)
+                deleteRow(r);
+            for (Row& r : m_rows) {
+                if (r.status == RowStatus::Inserted)
+                    writeRow(r, true);
+                else if (r.status == RowStatus::Modified)
+                    writeRow(r, false);
+            }
+        },
+        committed, datasetWrite());
     viewOrderMayHaveChanged();
     commitUpdates();
 }

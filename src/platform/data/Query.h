@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include "platform/data/Connection.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Sql.h"
@@ -44,7 +45,13 @@ protected:
     bool filledOnStore(int field) const override;
     void writeRow(Row& row, bool inserted);
     void deleteRow(const Row& row);
-    QString whereOriginal(const Row& row, QVariantList& vals) const;
+    QString whereOriginal(const Row& row, QVariantList& vals) const { return whereValues(row.original, vals); }
+    // The row with these values: by its key, or by all of them.
+    QString whereValues(const QVector<QVariant>& values, QVariantList& vals) const;
+    // Whether a row with these values stands in the table.
+    bool rowStands(const QVector<QVariant>& values);
+    // Whether the inserted row (with its key given) reached the table, for a write whose answer was lost.
+    std::function<bool()> insertedCheck(const Row& row, bool inserted);
 
     Connection* m_conn;
     QString m_sql;

@@ -18,7 +18,33 @@ QString sqlErrorText(const QSqlError& e)
     return t;
 }
 
+void raise(Connection& c, const QString& text)
+{
+    c.noteFailure(text);
+    throw DbError(text);
+}
+
+bool nextRow(Connection& c, QSqlQuery& q)
+{
+    if (q.next())
+        return true;
+    if (q.lastError().isValid())
+        raise(c, sqlErrorText(q.lastError()));
+    return false;
+}
+
 namespace {
+// Opens c again when it is closed or its link broke; inside a transaction that would lose the
+// transaction's work, so the broken link is the error.
+void ensureOpen(Connection& c)
+{
+    if (c.isOpen())
+        return;
+    if (c.inTransaction())
+        throw DbError(c.linkLost() ? c.lostText() : QStringLiteral("connection lost to database"));
+    c.reopen();
+}
+
 bool changesTables(const QString& sql)
 {
     static const QRegularExpression ddl(QStringLiteral("^\\s*(alter|create|drop|recreate)\\b"),
@@ -32,22 +58,24 @@ bool readOutsideTransaction(Connection& c, const QString& sql, const QVector<Par
 {
     if (c.inTransaction())
         return false;
-    if (!c.isOpen())
-        c.reopen();
+    ensureOpen(c);
     Reader* r = c.reader();
-    return r && r->select(sql, params, record, rows, lookUp ? Reader::Mode::LookUp : Reader::Mode::Snapshot, hook);
+    try {
+        return r && r->select(sql, params, record, rows, lookUp ? Reader::Mode::LookUp : Reader::Mode::Snapshot, hook);
+    } catch (const DbError& e) {
+        raise(c, e.text());
+    }
 }
 
 QSqlQuery runSql(Connection& c, const QString& sql, const QVector<Param>& params, bool forwardOnly)
 {
-    if (!c.isOpen())
-        c.reopen();
+    ensureOpen(c);
     if (changesTables(sql))
         c.tablesChange();
     QSqlQuery q(c.db());
     q.setForwardOnly(forwardOnly);
     if (!q.prepare(sql))
-        throw DbError(sqlErrorText(q.lastError()));
+        raise(c, sqlErrorText(q.lastError()));
     for (const Param& p : params) {
         if (p.name.isEmpty())
             q.addBindValue(p.value);
@@ -55,7 +83,7 @@ QSqlQuery runSql(Connection& c, const QString& sql, const QVector<Param>& params
             q.bindValue(QLatin1Char(':') + p.name, p.value);
     }
     if (!q.exec())
-        throw DbError(sqlErrorText(q.lastError()));
+        raise(c, sqlErrorText(q.lastError()));
     return q;
 }
 
@@ -100,7 +128,7 @@ QVector<QVector<QVariant>> selectRows(Connection& c, const QString& sql, const Q
     if (readOutsideTransaction(c, sql, params, nullptr, &rows, true))
         return rows;
     QSqlQuery q = runSql(c, sql, params, true);
-    if (!q.next()) {
+    if (!nextRow(c, q)) {
         q.finish();
         return rows;
     }
@@ -110,7 +138,7 @@ QVector<QVector<QVariant>> selectRows(Connection& c, const QString& sql, const Q
         for (int i = 0; i < n; ++i)
             r[i] = q.value(i);
         rows.append(r);
-    } while (q.next());
+    } while (nextRow(c, q));
     q.finish();
     return rows;
 }

@@ -16,13 +16,20 @@ class RowHook;
 // The database's text of a driver error (the text a DbError carries).
 QString sqlErrorText(const QSqlError& e);
 
+// Throws DbError(text), after telling c of it (a broken link makes c attach again on next use).
+[[noreturn]] void raise(Connection& c, const QString& text);
+
+// q.next(), but a fetch that fails throws the database's error: it never reads as "no more rows".
+bool nextRow(Connection& c, QSqlQuery& q);
+
 // A bound value: by name (":NAME") or, with no name, the next "?".
 struct Param {
     QString name;
     QVariant value;
 };
 
-// Prepares sql on c (reopening a closed connection), binds the parameters and runs it; the caller
+// Prepares sql on c (reopening a closed connection outside a transaction; inside one, a broken
+// link is an error), binds the parameters and runs it; the caller
 // reads and finishes the statement. Throws DbError.
 QSqlQuery runSql(Connection& c, const QString& sql, const QVector<Param>& params, bool forwardOnly);
 
