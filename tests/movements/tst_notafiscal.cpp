@@ -36,6 +36,8 @@ private slots:
     void entryOrderPrintout();
     void exitOrderPrintout();
     void openedFromTheMovementWindow();
+    void enterAloneCompletesAnEntry();
+    void enterAloneCompletesAnExit();
 };
 
 namespace {
@@ -547,6 +549,57 @@ void TstNotaFiscal::openedFromTheMovementWindow()
     TS_VERIFY_DOOR(env);
     QCOMPARE(env.door().modals, QStringList({"FormNFEntrada", "FormNFSaida"}));
     QVERIFY(m->TabGenero.isActive());   // opened again after each
+}
+
+// From the first field to "&Confirme" by Enter alone; Enter on the focused "&Processar entrada".
+void TstNotaFiscal::enterAloneCompletesAnEntry()
+{
+    ts::Env env;
+    cadastros();
+    auto f = abre<TFormNFEntrada>(env);
+    f->Edit7->setFocus();
+    ts::typeAndEnter({{f->Edit7, "123"}, {f->MaskEdit1, "011226"}, {f->Edit2, "TESTE"}, {f->Edit6, "45"},
+                      {f->Edit1, "12"}, {f->Edit3, "5"}, {f->Edit5, "3"}, {f->Edit4, "6"}, {f->BitBtn1, QString()}});
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(lista(*f), QStringList({"000012|PARAFUSO|5|3,00|15,00"}));
+    f->BitBtn3->setFocus();
+    ts::typeAndEnter({{f->BitBtn3, QString()}});
+    TS_VERIFY_DOOR(env);
+    const auto r = ts::rows("SELECT HISTORICO, NFISCAL, ENTRADA, VALOR, PEDIDO, DATA FROM ESTFIC WHERE ID < 9000");
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r[0][0].toString(), QString("NF:123 OBS:TESTE"));
+    QCOMPARE(r[0][1].toInt(), 123);
+    QCOMPARE(r[0][2].toDouble(), 5.0);
+    QCOMPARE(r[0][3].toDouble(), 3.0);
+    QCOMPARE(r[0][4].toInt(), 45);
+    QCOMPARE(r[0][5].toDate(), QDate(2026, 12, 1));
+    QCOMPARE(num("SELECT ESTGERAL FROM PRODUTOS WHERE ID = 1"), 25.0);
+}
+
+void TstNotaFiscal::enterAloneCompletesAnExit()
+{
+    ts::Env env;
+    cadastros();
+    auto f = abre<TFormNFSaida>(env);
+    f->Edit7->setFocus();
+    ts::typeAndEnter({{f->Edit7, "124"}, {f->MaskEdit1, "021226"}, {f->Edit2, "BALCAO"}, {f->Edit9, "3"},
+                      {f->Edit6, "7"}, {f->Edit1, "12"}, {f->Edit3, "2"}, {f->Edit5, "1,5"}, {f->Edit4, "2,5"},
+                      {f->BitBtn1, QString()}});
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(f->TabPedido.recordCount(), 1);
+    f->BitBtn3->setFocus();
+    ts::typeAndEnter({{f->BitBtn3, QString()}});
+    TS_VERIFY_DOOR(env);
+    const auto r = ts::rows("SELECT HISTORICO, NFISCAL, SAIDA, VALOR, CCUSTO, CLIENTE, DATA FROM ESTFIC WHERE ID < 9000");
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r[0][0].toString(), QString("NF:124 OBS:BALCAO"));
+    QCOMPARE(r[0][1].toInt(), 124);
+    QCOMPARE(r[0][2].toDouble(), 2.0);
+    QCOMPARE(r[0][3].toDouble(), 1.5);
+    QCOMPARE(r[0][4].toInt(), 3);
+    QCOMPARE(r[0][5].toInt(), 7);
+    QCOMPARE(r[0][6].toDate(), QDate(2026, 12, 2));
+    QCOMPARE(num("SELECT ESTGERAL FROM PRODUTOS WHERE ID = 1"), 18.0);
 }
 
 QTEST_MAIN(TstNotaFiscal)

@@ -284,6 +284,8 @@ void DataSet::post()
             throw DbError(QStringLiteral("Field '%1' must have a value").arg(m_fields[i].name));
         if (m_fields[i].inTable && m_fields[i].type == FieldType::String)
             checkStorable(m_buffer[i].toString(), m_fields[i].name);
+        else if (m_fields[i].inTable)
+            values::checkFitsColumn(m_fields[i], m_buffer[i]);
     }
     const bool inserting = m_state == State::Insert;
     if (inserting) {
