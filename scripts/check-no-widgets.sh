@@ -1,6 +1,7 @@
 #!/bin/sh
 # usage: check-no-widgets.sh <static library> <Qt Widgets shared library>
-# Fails when the library needs a symbol that the widgets library defines.
+# Fails when the library needs a symbol that the widgets library defines, and removes the library
+# so that the next build makes it again.
 lib=$1
 widgets=$2
 tmp=$(mktemp -d) || exit 1
@@ -11,5 +12,6 @@ comm -12 "$tmp/defined" "$tmp/needed" > "$tmp/both"
 if [ -s "$tmp/both" ]; then
     echo "$(basename "$lib") must not use Qt Widgets; it needs:" >&2
     c++filt < "$tmp/both" | head -n 20 >&2
+    rm -f "$lib"
     exit 1
 fi

@@ -629,7 +629,7 @@ void TstCompras::enterAloneMakesAnOrderWithAnItem()
         QVERIFY(!i.isVisible());
     });
     // From the first field of the header to "&D-Confirme", which leaves the focus on "&E-Inserir".
-    ts::typeAndEnter({{f->DBEdit1, "010726"}, {f->DBEdit3, "150726"}, {f->DBEdit4, "30 DIAS"}, {f->DBEdit2, "45"},
+    ts::typeAndEnter({{f->DBEdit1, "01/07/26"}, {f->DBEdit3, "15/07/26"}, {f->DBEdit4, "30 DIAS"}, {f->DBEdit2, "45"},
                       {f->DBEdit6, "URGENTE"}, {f->BitBtn6, QString()}, {f->BitBtn1, QString()}});
     TS_VERIFY_DOOR(env);
     QCOMPARE(env.door().modals, QStringList({"FormInsItens"}));
@@ -674,15 +674,19 @@ void TstCompras::itemCodeTheColumnCannotTake()
     env.door().onModal(dialogo, [&env, codigo](QDialog& d) {
         auto& i = static_cast<TItensPedido&>(d);
         env.door().expectMessage("        Produto Nao Localizado          ");
-        digita(i.Edit1, codigo, i.Edit3);
+        // Set, not typed: the test's keyboard types only ASCII.
+        i.Edit1->setFocus();
+        i.Edit1->setText(codigo);
+        ts::leaveTo(i.Edit3);
+        settle();
         TS_VERIFY_DOOR(env);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(i.Edit1));
         QCOMPARE(i.Edit1->text(), codigo);
         QCOMPARE(i.Label4->text(), QString("Nome do Produto"));
-        digita(i.Edit3, "2", i.Edit2);
-        digita(i.Edit2, "3", i.Edit4);
+        // The mouse on "Confirmar": the product field is left once more, then the button runs.
+        env.door().expectMessage("        Produto Nao Localizado          ");
         env.door().expectMessage("|        Erro no preenchimento....         |");
-        ts::click(i.BitBtn1);
+        QTest::mouseClick(i.BitBtn1, Qt::LeftButton);
         settle();
         QVERIFY(i.isVisible());
     });
