@@ -50,8 +50,9 @@ void TstStart::addressRule()
         QVERIFY(pf::writeLines(env.dir() + "/setuprede.ini", lines));   // names match without regard to case
     TFormVerRede ver;
     QCOMPARE(ServidorIP, address);
+    // The address as read keeps its blanks; the database name takes it trimmed.
     const QString expected = address.trimmed().isEmpty() ? pf::localDatabasePath()
-                                                         : address + ":" + pf::localDatabasePath();
+                                                         : address.trimmed() + ":" + pf::localDatabasePath();
     QCOMPARE(NomeDoBanco(ServidorIP), expected);
 }
 

@@ -523,11 +523,12 @@ void TstMovEst::kitPostingThroughWindow()
     QCOMPARE(r[1][4].toDouble(), 4.0);
     QCOMPARE(count("LOGS"), 2);
     QCOMPARE(ts::scalar("SELECT MIN(HISTORICO) FROM LOGS").toString(), QString("Mov Prod Saida Qt 1,500 [KIT] KIT FERRAM"));
-    // The tail ran: the product field is empty and has the focus; the components stay on the kit.
+    // The tail ran: the product field is empty and has the focus; the kit tables are closed, to be
+    // read again at the next kit look-up.
     QCOMPARE(f->Edit1->text(), QString());
     QVERIFY(f->Edit1->hasFocus());
-    QCOMPARE(Tabela->TabKitProd.recordCount(), 2);
-    QCOMPARE(Tabela->TabKitProd.value("CODIGO").toString(), QString("K1"));
+    QVERIFY(!Tabela->TabKitProd.isActive());
+    QVERIFY(!Tabela->TabkitMaster.isActive());
     TS_VERIFY_DOOR(env);
 }
 
