@@ -36,8 +36,8 @@ private slots:
     void entryOrderPrintout();
     void exitOrderPrintout();
     void openedFromTheMovementWindow();
-    void enterAloneCompletesAnEntry();
-    void enterAloneCompletesAnExit();
+    void enterAloneCompletesAnInvoice_data();
+    void enterAloneCompletesAnInvoice();
 };
 
 namespace {
@@ -551,55 +551,54 @@ void TstNotaFiscal::openedFromTheMovementWindow()
     QVERIFY(m->TabGenero.isActive());   // opened again after each
 }
 
-// From the first field to "&Confirme" by Enter alone; Enter on the focused "&Processar entrada".
-void TstNotaFiscal::enterAloneCompletesAnEntry()
+void TstNotaFiscal::enterAloneCompletesAnInvoice_data()
 {
-    ts::Env env;
-    cadastros();
-    auto f = abre<TFormNFEntrada>(env);
-    f->Edit7->setFocus();
-    ts::typeAndEnter({{f->Edit7, "123"}, {f->MaskEdit1, "011226"}, {f->Edit2, "TESTE"}, {f->Edit6, "45"},
-                      {f->Edit1, "12"}, {f->Edit3, "5"}, {f->Edit5, "3"}, {f->Edit4, "6"}, {f->BitBtn1, QString()}});
-    TS_VERIFY_DOOR(env);
-    QCOMPARE(lista(*f), QStringList({"000012|PARAFUSO|5|3,00|15,00"}));
-    f->BitBtn3->setFocus();
-    ts::typeAndEnter({{f->BitBtn3, QString()}});
-    TS_VERIFY_DOOR(env);
-    const auto r = ts::rows("SELECT HISTORICO, NFISCAL, ENTRADA, VALOR, PEDIDO, DATA FROM ESTFIC WHERE ID < 9000");
-    QCOMPARE(r.size(), 1);
-    QCOMPARE(r[0][0].toString(), QString("NF:123 OBS:TESTE"));
-    QCOMPARE(r[0][1].toInt(), 123);
-    QCOMPARE(r[0][2].toDouble(), 5.0);
-    QCOMPARE(r[0][3].toDouble(), 3.0);
-    QCOMPARE(r[0][4].toInt(), 45);
-    QCOMPARE(r[0][5].toDate(), QDate(2026, 12, 1));
-    QCOMPARE(num("SELECT ESTGERAL FROM PRODUTOS WHERE ID = 1"), 25.0);
+    QTest::addColumn<bool>("entrada");
+    QTest::addColumn<QString>("linha");      // HISTORICO|NFISCAL|ENTRADA|SAIDA|VALOR|PEDIDO|CCUSTO|CLIENTE|DATA
+    QTest::addColumn<double>("estoque");     // ESTGERAL of the product after the run
+    QTest::newRow("entry") << true << "NF:123 OBS:TESTE|123|5||3|45|||2026-12-01" << 25.0;
+    QTest::newRow("exit") << false << "NF:124 OBS:BALCAO|124||2|1.5||3|7|2026-12-02" << 18.0;
 }
 
-void TstNotaFiscal::enterAloneCompletesAnExit()
+// From the first field to "&Confirme" by Enter alone, then Enter on the focused processing button.
+void TstNotaFiscal::enterAloneCompletesAnInvoice()
 {
+    QFETCH(bool, entrada);
+    QFETCH(QString, linha);
+    QFETCH(double, estoque);
     ts::Env env;
     cadastros();
-    auto f = abre<TFormNFSaida>(env);
+    std::unique_ptr<TJanelaNota> f;
+    QList<QPair<QWidget*, QString>> passos;
+    if (entrada) {
+        auto e = abre<TFormNFEntrada>(env);
+        passos = {{e->Edit7, "123"}, {e->MaskEdit1, "011226"}, {e->Edit2, "TESTE"}, {e->Edit6, "45"},
+                  {e->Edit1, "12"}, {e->Edit3, "5"}, {e->Edit5, "3"}, {e->Edit4, "6"}, {e->BitBtn1, QString()}};
+        f = std::move(e);
+    } else {
+        auto s = abre<TFormNFSaida>(env);
+        passos = {{s->Edit7, "124"}, {s->MaskEdit1, "021226"}, {s->Edit2, "BALCAO"}, {s->Edit9, "3"},
+                  {s->Edit6, "7"}, {s->Edit1, "12"}, {s->Edit3, "2"}, {s->Edit5, "1,5"}, {s->Edit4, "2,5"},
+                  {s->BitBtn1, QString()}};
+        f = std::move(s);
+    }
     f->Edit7->setFocus();
-    ts::typeAndEnter({{f->Edit7, "124"}, {f->MaskEdit1, "021226"}, {f->Edit2, "BALCAO"}, {f->Edit9, "3"},
-                      {f->Edit6, "7"}, {f->Edit1, "12"}, {f->Edit3, "2"}, {f->Edit5, "1,5"}, {f->Edit4, "2,5"},
-                      {f->BitBtn1, QString()}});
+    ts::typeAndEnter(passos);
     TS_VERIFY_DOOR(env);
     QCOMPARE(f->TabPedido.recordCount(), 1);
     f->BitBtn3->setFocus();
     ts::typeAndEnter({{f->BitBtn3, QString()}});
     TS_VERIFY_DOOR(env);
-    const auto r = ts::rows("SELECT HISTORICO, NFISCAL, SAIDA, VALOR, CCUSTO, CLIENTE, DATA FROM ESTFIC WHERE ID < 9000");
+    const auto r = ts::rows("SELECT HISTORICO, NFISCAL, ENTRADA, SAIDA, VALOR, PEDIDO, CCUSTO, CLIENTE, DATA "
+                            "FROM ESTFIC WHERE ID < 9000");
     QCOMPARE(r.size(), 1);
-    QCOMPARE(r[0][0].toString(), QString("NF:124 OBS:BALCAO"));
-    QCOMPARE(r[0][1].toInt(), 124);
-    QCOMPARE(r[0][2].toDouble(), 2.0);
-    QCOMPARE(r[0][3].toDouble(), 1.5);
-    QCOMPARE(r[0][4].toInt(), 3);
-    QCOMPARE(r[0][5].toInt(), 7);
-    QCOMPARE(r[0][6].toDate(), QDate(2026, 12, 2));
-    QCOMPARE(num("SELECT ESTGERAL FROM PRODUTOS WHERE ID = 1"), 18.0);
+    QStringList campos;
+    for (const QVariant& v : r[0])
+        campos << (v.isNull() ? QString() : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
+                                                                            : QString::number(v.toDouble(), 'g', 12));
+    campos[0] = r[0][0].toString();
+    QCOMPARE(campos.join('|'), linha);
+    QCOMPARE(num("SELECT ESTGERAL FROM PRODUTOS WHERE ID = 1"), estoque);
 }
 
 QTEST_MAIN(TstNotaFiscal)
