@@ -91,8 +91,9 @@ QImage GravaFoto(const QString& arquivoEscolhido, const QString& codigo, QString
     QImageReader leitor(arquivoEscolhido);
     // A picture too large to decode whole (Qt's allocation limit) is decoded at its reduced size.
     const QSize cabecalho = leitor.size();
-    const bool grande = cabecalho.isValid()
-        && qint64(cabecalho.width()) * cabecalho.height() * 4 > qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    const qint64 limite = qint64(QImageReader::allocationLimit()) * 1024 * 1024;   // 0: no limit
+    const bool grande = cabecalho.isValid() && limite > 0
+        && qint64(cabecalho.width()) * cabecalho.height() * 4 > limite;
     if (grande)
         leitor.setScaledSize(TamanhoFoto(cabecalho));
     const QImage original = leitor.read();
