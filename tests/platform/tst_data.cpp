@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 #include <numeric>
 
@@ -40,6 +41,7 @@ private slots:
     void unstorableCharacterNamed();
     void figuresBeyondTheirColumnRefused_data();
     void figuresBeyondTheirColumnRefused();
+    void oldFigureBeyondItsColumnDoesNotBlockAnEdit();
     void keptColumnsFollowTheTable();
     void readerGivesWhatTheDriverGives_data();
     void readerGivesWhatTheDriverGives();
@@ -679,6 +681,25 @@ void TstData::figuresBeyondTheirColumnRefused()
     QCOMPARE(r.size(), 2);
     for (const auto& linha : r)
         QVERIFY2(qAbs(linha[0].toDouble() - valor) <= qAbs(valor) * 1e-7, qPrintable(linha[0].toString()));
+}
+
+// A row that an older program stored with an infinite FLOAT: its other fields can still be changed.
+void TstData::oldFigureBeyondItsColumnDoesNotBlockAnEdit()
+{
+    ts::Env env;
+    ts::exec("INSERT INTO KITMASTER (ID, CODIGO, NOME, VALOT) VALUES (1, 'K1', 'ANTIGO', ?)",
+             {std::numeric_limits<double>::infinity()});
+    if (std::isfinite(ts::scalar("SELECT VALOT FROM KITMASTER").toDouble()))
+        QSKIP("the driver no longer stores an infinite value: there is no such row to edit");
+    Table t(QStringLiteral("KITMASTER"));
+    t.open();
+    t.edit();
+    t.fieldByName("NOME").setAsString("RENOMEADO");
+    t.post();
+    QCOMPARE(ts::scalar("SELECT NOME FROM KITMASTER").toString(), QString("RENOMEADO"));
+    t.edit();
+    t.fieldByName("VALOT").setAsFloat(1e39);
+    QVERIFY_THROWS_EXCEPTION(DbError, t.post());
 }
 
 // The columns of a statement are kept per text: a table that gains or loses a column while the
