@@ -6,6 +6,7 @@ ROOT="$(cd "$(dirname "$0")" && pwd)"
 source "$ROOT/scripts/common.sh"
 
 install_packages "${BUILD_PACKAGES[@]}"
+ensure_locale pt_BR.UTF-8
 BUILD="$ROOT/build"
 build_project "$BUILD" -DESTOQUE_TESTS=OFF
 
@@ -27,6 +28,8 @@ fi
 sem_locale() { case "${1:-}" in ""|C|POSIX|C.*) return 0 ;; *) return 1 ;; esac; }
 if sem_locale "${LC_ALL:-}" && sem_locale "${LC_NUMERIC:-${LANG:-}}" && sem_locale "${LC_TIME:-${LANG:-}}"; then
   unset LC_ALL
-  export LC_NUMERIC=pt_BR.UTF-8 LC_TIME=pt_BR.UTF-8
+  # Set for the program only: the shell warns about a locale the machine lacks, and Qt takes
+  # the separators from the name even then.
+  exec env LC_NUMERIC=pt_BR.UTF-8 LC_TIME=pt_BR.UTF-8 "$BUILD/src/estoque" "$@"
 fi
 exec "$BUILD/src/estoque" "$@"

@@ -15,8 +15,10 @@ TLOGON::~TLOGON() = default;
 QString NomeDoBanco(const QString& servidorIP)
 {
     const QString local = pf::localDatabasePath();
-    if (!servidorIP.trimmed().isEmpty())
-        return servidorIP + QStringLiteral(":") + local;
+    // Blanks around the typed address are no part of the host name.
+    const QString servidor = servidorIP.trimmed();
+    if (!servidor.isEmpty())
+        return servidor + QStringLiteral(":") + local;
     return local;
 }
 

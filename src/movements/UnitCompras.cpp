@@ -5,12 +5,14 @@
 #include "movements/UnitCompraQui.h"
 #include "movements/UnitInsItens.h"
 #include "movements/UnitVerPedComp.h"
+#include "platform/data/Storable.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/Forms.h"
 #include "registers/UnitBuscaFor.h"
 #include "stock/Pedidos.h"
 #include "stock/RegistroLog.h"
 #include "stock/UnitBiblioteca.h"
+#include "stock/UnitEstoque.h"
 
 #include <QFont>
 #include <QGridLayout>
@@ -219,11 +221,21 @@ int TFormCompras::pedidoAtual() const
     return v.isNull() ? 0 : v.toInt();
 }
 
+bool TFormCompras::codigoCabe(const QString& codigo)
+{
+    return CodigoCabe(TabProd.connection(), codigo) && !pf::firstUnstorable(codigo);
+}
+
 bool TFormCompras::carregaProduto(const QString& codigo)
 {
     TabProd.close();
-    TabProd.setSql(QStringLiteral("select * from produtos where codigo = ?"));
-    TabProd.addBind(codigo);
+    // A code the column cannot hold names no product (the driver would fail on it).
+    if (codigoCabe(codigo)) {
+        TabProd.setSql(QStringLiteral("select * from produtos where codigo = ?"));
+        TabProd.addBind(codigo);
+    } else {
+        TabProd.setSql(QStringLiteral("select * from produtos where 1 = 0"));
+    }
     TabProd.open();
     return !TabProd.isEmpty();
 }

@@ -64,6 +64,8 @@ public:
 
     // Loads TabProd with the product of this code (exact); true when there is one.
     bool carregaProduto(const QString& codigo);
+    // Whether PRODUTOS.CODIGO can hold the code whole (length and characters).
+    bool codigoCabe(const QString& codigo);
     // The current order's number, 0 when there is none.
     int pedidoAtual() const;
     // The three totals as computed (the labels hold them formatted).

@@ -145,7 +145,10 @@ void TItensPedido::BitBtn1Click()
 {
     pf::Query& itens = m_compras.TabPedComp;
     try {
-        // A figure beyond its column would be stored wrapped by the driver: refused here.
+        // A code cut to its column would name another product: refused, as a figure beyond its
+        // column, which the driver would store wrapped.
+        if (!m_compras.codigoCabe(Edit1->text()))
+            throw pf::DbError(QStringLiteral("product code does not fit its column"));
         for (QLineEdit* e : {Edit3, Edit2})
             if (!CabeNumerico(pf::parseNumber(e->text()).value_or(0)))
                 throw pf::DbError(QStringLiteral("numeric value is out of range"));

@@ -240,9 +240,20 @@ void TFormMovEst2::fechaTabelas()
     TabGenero.close();
 }
 
+// The shared kit tables are read again at the next kit look-up: kits changed on another desktop
+// are seen.
+void TFormMovEst2::fechaKits()
+{
+    if (!Tabela)
+        return;
+    Tabela->TabkitMaster.close();
+    Tabela->TabKitProd.close();
+}
+
 void TFormMovEst2::FormCreate()
 {
     m_conn.reopen();   // closes it first
+    fechaKits();
     Edit1->clear();
     Edit2->clear();
     Edit3->clear();
@@ -603,6 +614,7 @@ void TFormMovEst2::BitBtn1Click()
 void TFormMovEst2::cauda()
 {
     m_conn.reopen();   // closes it first
+    fechaKits();
     QProd.close();
     Edit1->clear();
     Edit3->clear();

@@ -76,6 +76,7 @@ private:
     void carregaProduto(const QString& codigo);
     void abreTabelas();
     void fechaTabelas();
+    void fechaKits();
     void preencheFornecedores(const QString& codigo);
     void focoEm(QWidget* w);
     void focoNoProduto();

@@ -89,12 +89,20 @@ QImage GravaFoto(const QString& arquivoEscolhido, const QString& codigo, QString
         return {};
     }
     QImageReader leitor(arquivoEscolhido);
+    // A picture too large to decode whole (Qt's allocation limit) is decoded at its reduced size.
+    const QSize cabecalho = leitor.size();
+    const qint64 limite = qint64(QImageReader::allocationLimit()) * 1024 * 1024;   // 0: no limit
+    const bool grande = cabecalho.isValid() && limite > 0
+        && qint64(cabecalho.width()) * cabecalho.height() * 4 > limite;
+    if (grande)
+        leitor.setScaledSize(TamanhoFoto(cabecalho));
     const QImage original = leitor.read();
     if (original.isNull()) {
-        *erro = QStringLiteral("Não foi possível ler a imagem %1: %2").arg(arquivoEscolhido, leitor.errorString());
+        *erro = QStringLiteral("Não foi possível ler a imagem %1: o arquivo é grande demais ou não é uma imagem.")
+                    .arg(arquivoEscolhido);
         return {};
     }
-    const QSize tamanho = TamanhoFoto(original.size());
+    const QSize tamanho = grande ? original.size() : TamanhoFoto(original.size());
     const QImage reduzida = RedimensionaImagem(original, tamanho.width(), tamanho.height());
     if (!QFileInfo(QFileInfo(destino).path()).isDir()) {
         *erro = QStringLiteral("Não foi possível gravar %1: a pasta não existe.").arg(destino);

@@ -330,6 +330,7 @@ TAjustaEtiqueta::TAjustaEtiqueta(const QString& nome, const QString& titulo, con
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) {
         b->setAutoDefault(false);
+        pf::forms::enterPresses(b);
         botoes->addWidget(b);
     }
     lay->addLayout(botoes);

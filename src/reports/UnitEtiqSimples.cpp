@@ -52,6 +52,7 @@ TFormEtiqsimples::TFormEtiqsimples(QWidget* parent)
     auto* botoes = new QHBoxLayout;
     for (QPushButton* b : {BitBtn2, BitBtn1, BitBtn3}) {
         b->setAutoDefault(false);
+        pf::forms::enterPresses(b);
         botoes->addWidget(b);
     }
     botoes->addStretch();

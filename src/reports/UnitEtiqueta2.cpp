@@ -62,6 +62,7 @@ TFormEtiqueta2::TFormEtiqueta2(QWidget* parent) : QDialog(parent)
     botoes->addStretch();
     for (QPushButton* b : {BitBtn2, BitBtn1}) {
         b->setAutoDefault(false);
+        pf::forms::enterPresses(b);
         botoes->addWidget(b);
     }
     lay->addLayout(botoes);

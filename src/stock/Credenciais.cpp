@@ -1,12 +1,7 @@
 #include "stock/Credenciais.h"
 #include "platform/data/Query.h"
-#include "platform/forms/Forms.h"
 #include "platform/system/Formats.h"
 #include "platform/system/PasswordHash.h"
-
-#include <QDialog>
-#include <QLineEdit>
-#include <QPushButton>
 
 QString TextoNormalizado(const QString& texto)
 {

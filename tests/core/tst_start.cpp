@@ -23,6 +23,7 @@ private slots:
     void unreachableServerAbort();
     void unreachableServerConnectGoesLocal();
     void unreachableServerNoLocalFile();
+    void loopbackServerIsRemote_data();
     void loopbackServerIsRemote();
     void schemaPassAddsMissingColumnsOnce();
     void schemaPassKeepsWiderColumns();
@@ -49,8 +50,9 @@ void TstStart::addressRule()
         QVERIFY(pf::writeLines(env.dir() + "/setuprede.ini", lines));   // names match without regard to case
     TFormVerRede ver;
     QCOMPARE(ServidorIP, address);
+    // The address as read keeps its blanks; the database name takes it trimmed.
     const QString expected = address.trimmed().isEmpty() ? pf::localDatabasePath()
-                                                         : address + ":" + pf::localDatabasePath();
+                                                         : address.trimmed() + ":" + pf::localDatabasePath();
     QCOMPARE(NomeDoBanco(ServidorIP), expected);
 }
 
@@ -113,17 +115,31 @@ void TstStart::unreachableServerNoLocalFile()
     QVERIFY(!env.door().messages.first().text.isEmpty());
 }
 
+void TstStart::loopbackServerIsRemote_data()
+{
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<QString>("depois");
+    QTest::newRow("as typed") << QString() << QString();
+    QTest::newRow("blank after") << QString() << QStringLiteral(" ");
+    QTest::newRow("blanks around") << QStringLiteral("  ") << QStringLiteral("\t ");
+}
+
 void TstStart::loopbackServerIsRemote()
 {
+    QFETCH(QString, antes);
+    QFETCH(QString, depois);
     ts::Env env(true, false);
     TS_SERVER_DATABASE(server);
     // The server reaches the same path as this desktop's settings folder.
     qputenv("ESTOQUE_HOME", server.dir->path().toLocal8Bit());
-    QVERIFY(pf::writeLines(server.dir->path() + "/SetupRede.Ini", {ts::serverAddress()}));
+    const QString digitado = antes + ts::serverAddress() + depois;
+    QVERIFY(pf::writeLines(server.dir->path() + "/SetupRede.Ini", {digitado}));
     TLOGON logon;
     QVERIFY(logon.DataModuleCreate());
     TS_VERIFY_DOOR(env);
     QCOMPARE(logon.Logon.databaseName(), server.name);
+    // The file keeps what was typed.
+    QCOMPARE(pf::readLines(server.dir->path() + "/SetupRede.Ini").value(0), digitado);
     const QString protocol = ts::scalar("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION").toString().trimmed();
     QVERIFY2(!protocol.isEmpty(), "the attachment is not remote");
 }

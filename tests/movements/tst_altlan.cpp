@@ -23,6 +23,9 @@ private slots:
     void deleteAsks();
     void rowGoneElsewhereIsAnError();
     void clickingTheGridDropsTheEdit();
+    void enterAloneChangesAPosting();
+    void figuresBeyondTheirColumn_data();
+    void figuresBeyondTheirColumn();
 };
 
 namespace {
@@ -237,6 +240,77 @@ void TstAltLan::clickingTheGridDropsTheEdit()
     });
     TS_VERIFY_DOOR(env);
     QCOMPARE(ts::scalar("SELECT ENTRADA FROM ESTFIC WHERE ID = 1").toDouble(), 5.0);
+}
+
+// Both windows by Enter alone, from the code of the first to "&Confirma" of the second.
+void TstAltLan::enterAloneChangesAPosting()
+{
+    ts::Env env;
+    env.createModules();
+    cenario();
+    auto w = std::make_unique<TFormAltLan>();
+    ts::showAndActivate(w.get());
+    bool aberta = false;
+    env.door().onModal("FormAltLan2", [&](QDialog& d) {
+        aberta = true;
+        auto& l = static_cast<TFormAltLan2&>(d);
+        l.BitBtn4->setFocus();
+        ts::typeAndEnter({{l.BitBtn4, QString()}, {l.DBEdit1, QString()}, {l.DBEdit2, QString()},
+                          {l.DBEdit3, "CORRIGIDA"}, {l.DBEdit4, "3"}, {l.DBEdit5, QString()}, {l.DBEdit6, "1"},
+                          {l.BitBtn1, QString()}});
+        QVERIFY(!l.DBEdit4->isEnabled());
+    });
+    ts::typeAndEnter({{w->Edit1, "10"}, {w->Edit3, "CHEFE"}, {w->Edit4, "9876"}, {w->BitBtn2, QString()}});
+    QVERIFY(aberta);
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(ts::rows("SELECT ENTRADA, HISTORICO, CCUSTO FROM ESTFIC WHERE ID = 1"),
+             (QVector<QVector<QVariant>>{{3.0, "CORRIGIDA", 1}}));
+}
+
+void TstAltLan::figuresBeyondTheirColumn_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("recusado");   // the figure the message names; empty: stored
+    QTest::newRow("cost centre 3000000000") << "DBEdit6" << "3000000000" << "3000000000";
+    QTest::newRow("cost centre 1e16") << "DBEdit6" << "1E16" << "10000000000000000";
+    QTest::newRow("cost centre 1e308") << "DBEdit6" << "1E308" << "1e+308";
+    QTest::newRow("entry 1e16") << "DBEdit4" << "1E16" << "1e+16";
+    QTest::newRow("entry 1e308") << "DBEdit4" << "1E308" << "1e+308";
+    QTest::newRow("entry 3000000000 fits") << "DBEdit4" << "3000000000" << "";
+}
+
+// A figure its column cannot hold: the message names the field, nothing is written and the
+// typed figure stays for a correction.
+void TstAltLan::figuresBeyondTheirColumn()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, digitado);
+    QFETCH(QString, recusado);
+    ts::Env env;
+    env.createModules();
+    cenario();
+    const auto antes = ts::rows("SELECT ENTRADA, CCUSTO, HISTORICO FROM ESTFIC WHERE ID = 1");
+    auto w = abre("000010", "CHEFE", "9876");
+    const QString coluna = campo == "DBEdit6" ? "CCUSTO" : "ENTRADA";
+    naLista(env, *w, [&](TFormAltLan2& l) {
+        ts::click(l.BitBtn4);
+        auto* e = l.findChild<QLineEdit*>(campo);
+        ts::typeInto(e, digitado);
+        if (!recusado.isEmpty())
+            env.door().expectMessage("O valor " + recusado + " do campo " + coluna +
+                                     " nao pode ser gravado: a coluna nao o comporta");
+        ts::click(l.BitBtn1);
+        TS_VERIFY_DOOR(env);
+        QCOMPARE(l.DBEdit4->isEnabled(), !recusado.isEmpty());
+        if (!recusado.isEmpty())
+            QCOMPARE(e->text(), digitado);
+    });
+    TS_VERIFY_DOOR(env);
+    if (recusado.isEmpty())
+        QCOMPARE(ts::scalar("SELECT ENTRADA FROM ESTFIC WHERE ID = 1").toDouble(), 3e9);
+    else
+        QCOMPARE(ts::rows("SELECT ENTRADA, CCUSTO, HISTORICO FROM ESTFIC WHERE ID = 1"), antes);
 }
 
 QTEST_MAIN(TstAltLan)

@@ -40,6 +40,10 @@ private slots:
     void printout();
     void openedFromTheMainWindow_data();
     void openedFromTheMainWindow();
+    void enterAloneMakesAnOrderWithAnItem();
+    void itemCodeTheColumnCannotTake_data();
+    void itemCodeTheColumnCannotTake();
+    void supplierBeyondItsColumn();
 };
 
 namespace {
@@ -610,6 +614,109 @@ void TstCompras::openedFromTheMainWindow()
         QFAIL(qPrintable("no control " + control));
     QVERIFY(aberta);
     TS_VERIFY_DOOR(env);
+}
+
+void TstCompras::enterAloneMakesAnOrderWithAnItem()
+{
+    ts::Env env;
+    cadastros();
+    auto f = abre(env);
+    novoPedido(env, *f);
+    env.door().onModal("FormInsItens", [](QDialog& d) {
+        auto& i = static_cast<TFormInsItens&>(d);
+        ts::typeAndEnter({{i.Edit1, "12"}, {i.Edit3, "5"}, {i.Edit2, "3,5"}, {i.Edit4, "12"}, {i.Edit5, "5"},
+                          {i.BitBtn1, QString()}});
+        QVERIFY(!i.isVisible());
+    });
+    // From the first field of the header to "&D-Confirme", which leaves the focus on "&E-Inserir".
+    ts::typeAndEnter({{f->DBEdit1, "01/07/26"}, {f->DBEdit3, "15/07/26"}, {f->DBEdit4, "30 DIAS"}, {f->DBEdit2, "45"},
+                      {f->DBEdit6, "URGENTE"}, {f->BitBtn6, QString()}, {f->BitBtn1, QString()}});
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(env.door().modals, QStringList({"FormInsItens"}));
+    const auto c = ts::rows("SELECT CODIGO, FORNE, DATA, ENTREGA, PRAZO, OBS FROM COMPRAS");
+    QCOMPARE(c.size(), 1);
+    QCOMPARE(c[0][1].toInt(), 45);
+    QCOMPARE(c[0][2].toDate(), QDate(2026, 7, 1));
+    QCOMPARE(c[0][3].toDate(), QDate(2026, 7, 15));
+    QCOMPARE(c[0][4].toString(), QString("30 DIAS"));
+    QCOMPARE(c[0][5].toString(), QString("URGENTE"));
+    const auto r = ts::rows("SELECT CODPED, CODIGO, QUANT, CUSTO, ICM, IPI FROM COMPPED");
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r[0][0].toInt(), c[0][0].toInt());
+    QCOMPARE(r[0][1].toString(), QString("000012"));
+    QCOMPARE(r[0][2].toDouble(), 5.0);
+    QCOMPARE(r[0][3].toDouble(), 3.5);
+    QCOMPARE(r[0][4].toInt(), 12);
+    QCOMPARE(r[0][5].toInt(), 5);
+}
+
+void TstCompras::itemCodeTheColumnCannotTake_data()
+{
+    QTest::addColumn<QString>("dialogo");
+    QTest::addColumn<QString>("codigo");
+    // Cut to the column's 14 characters, the long code would be another product's.
+    const QString longo = "ABCDEFGHIJKLMN" + QString(286, 'X');
+    QTest::newRow("check mark, insertion") << "FormInsItens" << QString::fromUtf8("\u2713");
+    QTest::newRow("300 characters, insertion") << "FormInsItens" << longo;
+    QTest::newRow("check mark, change") << "FormAltItens" << QString::fromUtf8("\u2713");
+    QTest::newRow("300 characters, change") << "FormAltItens" << longo;
+}
+
+void TstCompras::itemCodeTheColumnCannotTake()
+{
+    QFETCH(QString, dialogo);
+    QFETCH(QString, codigo);
+    ts::Env env;
+    cadastros();
+    ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CUSTO) VALUES (4, 'ABCDEFGHIJKLMN', 'OUTRO', 9)");
+    auto f = abre(env);
+    novoPedido(env, *f);
+    env.door().onModal(dialogo, [&env, codigo](QDialog& d) {
+        auto& i = static_cast<TItensPedido&>(d);
+        env.door().expectMessage("        Produto Nao Localizado          ");
+        // Set, not typed: the test's keyboard types only ASCII.
+        i.Edit1->setFocus();
+        i.Edit1->setText(codigo);
+        ts::leaveTo(i.Edit3);
+        settle();
+        TS_VERIFY_DOOR(env);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(i.Edit1));
+        QCOMPARE(i.Edit1->text(), codigo);
+        QCOMPARE(i.Label4->text(), QString("Nome do Produto"));
+        // The mouse on "Confirmar": the product field is left once more, then the button runs.
+        env.door().expectMessage("        Produto Nao Localizado          ");
+        env.door().expectMessage("|        Erro no preenchimento....         |");
+        QTest::mouseClick(i.BitBtn1, Qt::LeftButton);
+        settle();
+        QVERIFY(i.isVisible());
+    });
+    ts::click(dialogo == "FormInsItens" ? f->BitBtn1 : f->BitBtn2);
+    settle();
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(count("SELECT COUNT(*) FROM COMPPED"), 0);
+    QCOMPARE(f->TabPedComp.recordCount(), 0);
+}
+
+// The supplier code is an integer column: a figure beyond it is refused by the header's save.
+void TstCompras::supplierBeyondItsColumn()
+{
+    ts::Env env;
+    cadastros();
+    auto f = abre(env);
+    novoPedido(env, *f);
+    digita(f->DBEdit6, "PRIMEIRO", f->DBEdit2);
+    env.door().expectMessage("        Fornecedor não Localizado          ");
+    digita(f->DBEdit2, "3000000000", f->BitBtn6);
+    env.door().expectMessage("O valor 3000000000 do campo FORNE nao pode ser gravado: a coluna nao o comporta");
+    ts::click(f->BitBtn6);
+    settle();
+    TS_VERIFY_DOOR(env);
+    const auto c = ts::rows("SELECT FORNE, OBS FROM COMPRAS");
+    QCOMPARE(c.size(), 1);
+    QVERIFY(c[0][0].isNull());
+    QVERIFY(c[0][1].isNull());
+    QCOMPARE(f->TabCompras.state(), pf::DataSet::State::Edit);
+    QCOMPARE(f->DBEdit2->text(), QString("3000000000"));
 }
 
 QTEST_MAIN(TstCompras)

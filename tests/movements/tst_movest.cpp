@@ -52,6 +52,7 @@ private slots:
     void unregisteredSupplierDoesNotTrapTheUser_data();
     void unregisteredSupplierDoesNotTrapTheUser();
     void unstorableCharacterWritesNothing();
+    void kitsChangedOnAnotherDesktop();
 };
 
 namespace {
@@ -522,11 +523,12 @@ void TstMovEst::kitPostingThroughWindow()
     QCOMPARE(r[1][4].toDouble(), 4.0);
     QCOMPARE(count("LOGS"), 2);
     QCOMPARE(ts::scalar("SELECT MIN(HISTORICO) FROM LOGS").toString(), QString("Mov Prod Saida Qt 1,500 [KIT] KIT FERRAM"));
-    // The tail ran: the product field is empty and has the focus; the components stay on the kit.
+    // The tail ran: the product field is empty and has the focus; the kit tables are closed, to be
+    // read again at the next kit look-up.
     QCOMPARE(f->Edit1->text(), QString());
     QVERIFY(f->Edit1->hasFocus());
-    QCOMPARE(Tabela->TabKitProd.recordCount(), 2);
-    QCOMPARE(Tabela->TabKitProd.value("CODIGO").toString(), QString("K1"));
+    QVERIFY(!Tabela->TabKitProd.isActive());
+    QVERIFY(!Tabela->TabkitMaster.isActive());
     TS_VERIFY_DOOR(env);
 }
 
@@ -987,6 +989,47 @@ void TstMovEst::unstorableCharacterWritesNothing()
     QCOMPARE(ts::scalar("SELECT CUSTO FROM PRODUTOS").toDouble(), 2.0);
     QCOMPARE(f->Edit2->text(), QString::fromUtf8("NF 10 \u2713"));
     QCOMPARE(f->Edit3->text(), QString("5"));
+}
+
+// The window stays open while another desktop creates, renames and deletes a kit: each posting's
+// tail lets the next look-up read the kits again.
+void TstMovEst::kitsChangedOnAnotherDesktop()
+{
+    ts::Env env;
+    cadastros();
+    produto("000010", "PARAFUSO", 1.2, 1.5);
+    movimento("000010", 100, 0);
+    ts::exec("INSERT INTO KITMASTER (CODIGO, NOME, VALOT) VALUES ('K1', 'KIT UM', 1)");
+    ts::exec("INSERT INTO KITPROD (CODIGO, CODPROD, NOME, QUANT) VALUES ('K1', '000010', 'PARAFUSO', 1)");
+    auto f = abre(env);
+    pf::Connection outro(QStringLiteral("outro-desktop"));
+    outro.open(env.databasePath());
+    const auto saida = [&](const QString& nome) {
+        QCOMPARE(f->Label2->text(), "[KIT] " + nome);
+        digita(f->MaskEdit2, "0", f->Edit3);
+        digita(f->Edit3, "1", f->Edit7);
+        confirma(*f);
+        QCOMPARE(f->Edit1->text(), QString());
+    };
+    produtoNaJanela(*f, "/K1");
+    saida("KIT UM");
+    pf::execSql(outro, QStringLiteral("INSERT INTO KITMASTER (CODIGO, NOME, VALOT) VALUES ('K2', 'KIT DOIS', 2)"));
+    pf::execSql(outro, QStringLiteral("INSERT INTO KITPROD (CODIGO, CODPROD, NOME, QUANT) VALUES ('K2', '000010', 'PARAFUSO', 2)"));
+    produtoNaJanela(*f, "/K2");
+    saida("KIT DOIS");
+    pf::execSql(outro, QStringLiteral("UPDATE KITMASTER SET NOME = 'KIT RENOMEADO' WHERE CODIGO = 'K2'"));
+    produtoNaJanela(*f, "/K2");
+    saida("KIT RENOMEADO");
+    pf::execSql(outro, QStringLiteral("DELETE FROM KITPROD WHERE CODIGO = 'K2'"));
+    pf::execSql(outro, QStringLiteral("DELETE FROM KITMASTER WHERE CODIGO = 'K2'"));
+    env.door().expectMessage("        Produto Nao Localizado          ");
+    produtoNaJanela(*f, "/K2");
+    TS_VERIFY_DOOR(env);
+    QVERIFY(f->Edit1->hasFocus());
+    outro.close();
+    // One exit of 1, then two of 2, all on the component.
+    QCOMPARE(ts::rows("SELECT SAIDA FROM ESTFIC WHERE ID < 5000 ORDER BY ID"),
+             (QVector<QVector<QVariant>>{{1.0}, {2.0}, {2.0}}));
 }
 
 QTEST_MAIN(TstMovEst)

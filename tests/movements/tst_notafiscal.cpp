@@ -36,6 +36,8 @@ private slots:
     void entryOrderPrintout();
     void exitOrderPrintout();
     void openedFromTheMovementWindow();
+    void enterAloneCompletesAnInvoice_data();
+    void enterAloneCompletesAnInvoice();
 };
 
 namespace {
@@ -551,6 +553,56 @@ void TstNotaFiscal::openedFromTheMovementWindow()
     TS_VERIFY_DOOR(env);
     QCOMPARE(env.door().modals, QStringList({"FormNFEntrada", "FormNFSaida"}));
     QVERIFY(m->TabGenero.isActive());   // opened again after each
+}
+
+void TstNotaFiscal::enterAloneCompletesAnInvoice_data()
+{
+    QTest::addColumn<bool>("entrada");
+    QTest::addColumn<QString>("linha");      // HISTORICO|NFISCAL|ENTRADA|SAIDA|VALOR|PEDIDO|CCUSTO|CLIENTE|DATA
+    QTest::addColumn<double>("estoque");     // ESTGERAL of the product after the run
+    QTest::newRow("entry") << true << "NF:123 OBS:TESTE|123|5||3|45|||2026-12-01" << 25.0;
+    QTest::newRow("exit") << false << "NF:124 OBS:BALCAO|124||2|1.5||3|7|2026-12-02" << 18.0;
+}
+
+// From the first field to "&Confirme" by Enter alone, then Enter on the focused processing button.
+void TstNotaFiscal::enterAloneCompletesAnInvoice()
+{
+    QFETCH(bool, entrada);
+    QFETCH(QString, linha);
+    QFETCH(double, estoque);
+    ts::Env env;
+    cadastros();
+    std::unique_ptr<TJanelaNota> f;
+    QList<QPair<QWidget*, QString>> passos;
+    if (entrada) {
+        auto e = abre<TFormNFEntrada>(env);
+        passos = {{e->Edit7, "123"}, {e->MaskEdit1, "011226"}, {e->Edit2, "TESTE"}, {e->Edit6, "45"},
+                  {e->Edit1, "12"}, {e->Edit3, "5"}, {e->Edit5, "3"}, {e->Edit4, "6"}, {e->BitBtn1, QString()}};
+        f = std::move(e);
+    } else {
+        auto s = abre<TFormNFSaida>(env);
+        passos = {{s->Edit7, "124"}, {s->MaskEdit1, "021226"}, {s->Edit2, "BALCAO"}, {s->Edit9, "3"},
+                  {s->Edit6, "7"}, {s->Edit1, "12"}, {s->Edit3, "2"}, {s->Edit5, "1,5"}, {s->Edit4, "2,5"},
+                  {s->BitBtn1, QString()}};
+        f = std::move(s);
+    }
+    f->Edit7->setFocus();
+    ts::typeAndEnter(passos);
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(f->TabPedido.recordCount(), 1);
+    f->BitBtn3->setFocus();
+    ts::typeAndEnter({{f->BitBtn3, QString()}});
+    TS_VERIFY_DOOR(env);
+    const auto r = ts::rows("SELECT HISTORICO, NFISCAL, ENTRADA, SAIDA, VALOR, PEDIDO, CCUSTO, CLIENTE, DATA "
+                            "FROM ESTFIC WHERE ID < 9000");
+    QCOMPARE(r.size(), 1);
+    QStringList campos;
+    for (const QVariant& v : r[0])
+        campos << (v.isNull() ? QString() : v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate)
+                                                                            : QString::number(v.toDouble(), 'g', 12));
+    campos[0] = r[0][0].toString();
+    QCOMPARE(campos.join('|'), linha);
+    QCOMPARE(num("SELECT ESTGERAL FROM PRODUTOS WHERE ID = 1"), estoque);
 }
 
 QTEST_MAIN(TstNotaFiscal)

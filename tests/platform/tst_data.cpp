@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <numeric>
 
 using namespace pf;
@@ -37,6 +39,9 @@ private slots:
     void locateOnTheSortFieldFindsWhatAWalkFinds();
     void unstorableCharacterNamed_data();
     void unstorableCharacterNamed();
+    void figuresBeyondTheirColumnRefused_data();
+    void figuresBeyondTheirColumnRefused();
+    void oldFigureBeyondItsColumnDoesNotBlockAnEdit();
     void keptColumnsFollowTheTable();
     void readerGivesWhatTheDriverGives_data();
     void readerGivesWhatTheDriverGives();
@@ -599,6 +604,102 @@ void TstData::unstorableCharacterNamed()
     }
     QCOMPARE(ts::scalar("SELECT COUNT(*) FROM TIPOS").toInt(), 0);
     QCOMPARE(t.state(), DataSet::State::Insert);
+}
+
+void TstData::figuresBeyondTheirColumnRefused_data()
+{
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<bool>("cabe");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("SMALLINT 32767") << "S" << 32767.0 << true;
+    QTest::newRow("SMALLINT 32768") << "S" << 32768.0 << false;
+    QTest::newRow("INTEGER -2147483648") << "I" << -2147483648.0 << true;
+    QTest::newRow("INTEGER 3000000000") << "I" << 3e9 << false;
+    QTest::newRow("INTEGER 1e308") << "I" << 1e308 << false;
+    QTest::newRow("BIGINT 3000000000") << "B" << 3e9 << true;
+    QTest::newRow("BIGINT 1e19") << "B" << 1e19 << false;
+    QTest::newRow("NUMERIC(9,2) 21474836.47") << "N9" << 21474836.47 << true;
+    QTest::newRow("NUMERIC(9,2) 21474837") << "N9" << 21474837.0 << false;
+    QTest::newRow("NUMERIC(15,3) 3000000000") << "N15" << 3e9 << true;
+    QTest::newRow("NUMERIC(15,3) -9e15") << "N15" << -9e15 << true;
+    QTest::newRow("NUMERIC(15,3) 1e16") << "N15" << 1e16 << false;
+    QTest::newRow("NUMERIC(15,3) -1e16") << "N15" << -1e16 << false;
+    QTest::newRow("FLOAT 3e38") << "F" << 3e38 << true;
+    QTest::newRow("FLOAT 1e39") << "F" << 1e39 << false;
+    QTest::newRow("FLOAT infinite") << "F" << inf << false;
+    QTest::newRow("DOUBLE 1e308") << "D" << 1e308 << true;
+    QTest::newRow("DOUBLE infinite") << "D" << -inf << false;
+    QTest::newRow("DOUBLE not a number") << "D" << std::numeric_limits<double>::quiet_NaN() << false;
+}
+
+// A figure beyond its column (the driver would store it wrapped, or infinite) is refused naming
+// the field, at the post and in the row write of cached updates; nothing is written.
+void TstData::figuresBeyondTheirColumnRefused()
+{
+    QFETCH(QString, coluna);
+    QFETCH(double, valor);
+    QFETCH(bool, cabe);
+    ts::Env env;
+    ts::exec("CREATE TABLE T_FAIXA (ID INTEGER NOT NULL PRIMARY KEY, S SMALLINT, I INTEGER, B BIGINT, "
+             "N9 NUMERIC(9,2), N15 NUMERIC(15,3), F FLOAT, D DOUBLE PRECISION)");
+    for (const bool cached : {false, true}) {
+        Query q;
+        q.setSql("SELECT * FROM T_FAIXA");
+        q.setUpdateTable("T_FAIXA");
+        q.setCachedUpdates(cached);
+        q.open();
+        q.append();
+        q.fieldByName("ID").setAsInteger(cached ? 2 : 1);
+        q.fieldByName(coluna).setAsFloat(valor);
+        try {
+            q.post();
+            if (cached)
+                q.applyUpdates();
+            QVERIFY2(cabe, "written");
+        } catch (const DbError& e) {
+            QVERIFY2(!cabe, qPrintable(e.text()));
+            QVERIFY2(e.text().startsWith("O valor ") && e.text().endsWith(" do campo " + coluna +
+                                                                           " nao pode ser gravado: a coluna nao o comporta"),
+                     qPrintable(e.text()));
+            QCOMPARE(q.state(), DataSet::State::Insert);
+        }
+    }
+    if (!cabe) {
+        QCOMPARE(ts::scalar("SELECT COUNT(*) FROM T_FAIXA").toInt(), 0);
+        // The row write refuses it too, whatever the dataset's own checks.
+        Query q;
+        q.setSql("SELECT * FROM T_FAIXA");
+        q.setUpdateTable("T_FAIXA");
+        q.open();
+        FieldDef d = q.fieldByName(coluna).def();
+        QVERIFY(d.bounded);
+        QVERIFY_THROWS_EXCEPTION(DbError, values::forDriver(d, values::coerce(d, valor)));
+        return;
+    }
+    const auto r = ts::rows(QStringLiteral("SELECT %1 FROM T_FAIXA ORDER BY ID").arg(coluna));
+    QCOMPARE(r.size(), 2);
+    for (const auto& linha : r)
+        QVERIFY2(qAbs(linha[0].toDouble() - valor) <= qAbs(valor) * 1e-7, qPrintable(linha[0].toString()));
+}
+
+// A row that an older program stored with an infinite FLOAT: its other fields can still be changed.
+void TstData::oldFigureBeyondItsColumnDoesNotBlockAnEdit()
+{
+    ts::Env env;
+    ts::exec("INSERT INTO KITMASTER (ID, CODIGO, NOME, VALOT) VALUES (1, 'K1', 'ANTIGO', ?)",
+             {std::numeric_limits<double>::infinity()});
+    if (std::isfinite(ts::scalar("SELECT VALOT FROM KITMASTER").toDouble()))
+        QSKIP("the driver no longer stores an infinite value: there is no such row to edit");
+    Table t(QStringLiteral("KITMASTER"));
+    t.open();
+    t.edit();
+    t.fieldByName("NOME").setAsString("RENOMEADO");
+    t.post();
+    QCOMPARE(ts::scalar("SELECT NOME FROM KITMASTER").toString(), QString("RENOMEADO"));
+    t.edit();
+    t.fieldByName("VALOT").setAsFloat(1e39);
+    QVERIFY_THROWS_EXCEPTION(DbError, t.post());
 }
 
 // The columns of a statement are kept per text: a table that gains or loses a column while the

@@ -17,6 +17,8 @@ private slots:
     void unsafeCodesNameNoFile_data();
     void unsafeCodesNameNoFile();
     void storesReducedJpegAndShowsIt();
+    void largeJpegIsStoredReduced_data();
+    void largeJpegIsStoredReduced();
     void unreadablePictureKeepsOldFile();
     void missingFolderSaysSo();
 };
@@ -95,6 +97,36 @@ void TstFoto::storesReducedJpegAndShowsIt()
     QVERIFY(caixa.pixmap().isNull());
 }
 
+void TstFoto::largeJpegIsStoredReduced_data()
+{
+    QTest::addColumn<QSize>("original");
+    QTest::addColumn<QSize>("stored");
+    // Above Qt's default decoding limit of 128 MB.
+    QTest::newRow("8000x6000") << QSize(8000, 6000) << QSize(267, 198);
+    QTest::newRow("8000x8000") << QSize(8000, 8000) << QSize(200, 198);
+}
+
+void TstFoto::largeJpegIsStoredReduced()
+{
+    QFETCH(QSize, original);
+    QFETCH(QSize, stored);
+    ts::Env env(true, false);
+    QDir(env.dir()).mkpath("imagens");
+    const QString origem = env.dir() + "/foto.jpg";
+    {
+        QImage img(original, QImage::Format_RGB888);
+        img.fill(Qt::red);
+        QVERIFY(img.save(origem, "JPG", 50));
+    }
+    QString erro;
+    const QImage gravada = GravaFoto(origem, "000007", &erro);
+    QVERIFY2(!gravada.isNull(), qPrintable(erro));
+    QImage lida(env.dir() + "/imagens/000007.jpg", "JPG");
+    QCOMPARE(lida.size(), stored);
+    const QColor meio = lida.pixelColor(stored.width() / 2, stored.height() / 2);
+    QVERIFY2(meio.red() > 200 && meio.green() < 60 && meio.blue() < 60, qPrintable(meio.name()));
+}
+
 void TstFoto::unreadablePictureKeepsOldFile()
 {
     ts::Env env(true, false);
@@ -112,7 +144,7 @@ void TstFoto::unreadablePictureKeepsOldFile()
     lixo.write("not a picture");
     lixo.close();
     QVERIFY(GravaFoto(lixo.fileName(), "000001", &erro).isNull());
-    QVERIFY(!erro.isEmpty());
+    QCOMPARE(erro, "Não foi possível ler a imagem " + lixo.fileName() + ": o arquivo é grande demais ou não é uma imagem.");
     QFile f(arquivo);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), antes);

@@ -43,6 +43,9 @@ private slots:
     void technicalSheetPdf();
     void emptyKitSheet();
     void kitList();
+    void enterAloneMakesAKit();
+    void figuresBeyondTheirColumn_data();
+    void figuresBeyondTheirColumn();
 };
 
 namespace {
@@ -557,6 +560,88 @@ void TstKits::kitList()
     settle();
     QCOMPARE(f->DBText1->text(), QString("K2"));
     TS_VERIFY_DOOR(env);
+}
+
+// "Novo Kit", its panel and a component, by Enter alone on fields and buttons.
+void TstKits::enterAloneMakesAKit()
+{
+    ts::Env env;
+    base();
+    auto f = abre(env);
+    f->BitBtn1->setFocus();
+    ts::typeAndEnter({{f->BitBtn1, QString()}, {f->Edit5, "K9"}, {f->Edit6, "KIT NOVO"}, {f->Edit7, "7,5"},
+                      {f->BitBtn7, QString()}});
+    TS_VERIFY_DOOR(env);
+    QCOMPARE(ts::rows("SELECT NOME, VALOT FROM KITMASTER WHERE CODIGO = 'K9'"),
+             (QVector<QVector<QVariant>>{{"KIT NOVO", 7.5}}));
+    QVERIFY(!f->Panel1->isVisible());
+    f->BitBtn3->setFocus();
+    ts::typeAndEnter({{f->BitBtn3, QString()}, {f->Edit2, "10"}, {f->Edit4, "2"}, {f->BitBtn4, QString()}});
+    TS_VERIFY_DOOR(env);
+    const auto c = ts::rows("SELECT CODPROD, NOME, QUANT FROM KITPROD WHERE CODIGO = 'K9'");
+    QCOMPARE(c.size(), 1);
+    QCOMPARE(c[0][0].toString(), QString("000010"));
+    QCOMPARE(c[0][1].toString(), QString("PARAFUSO"));
+    QCOMPARE(c[0][2].toDouble(), 2.0);
+    QCOMPARE(grade(*f), QStringList{"000010 PARAFUSO 2"});
+}
+
+void TstKits::figuresBeyondTheirColumn_data()
+{
+    QTest::addColumn<bool>("valor");          // the new kit's value, else a component's quantity
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("recusado");    // the figure the message names; empty: stored
+    QTest::newRow("quantity 1e308") << false << "1E308" << "1e+308";
+    QTest::newRow("quantity 1e16") << false << "1E16" << "1e+16";
+    QTest::newRow("quantity 3000000000 fits") << false << "3000000000" << "";
+    QTest::newRow("value 1e308") << true << "1E308" << "1e+308";
+    QTest::newRow("value 1e39, beyond a FLOAT") << true << "1E39" << "1e+39";
+    QTest::newRow("value 3000000000 fits") << true << "3000000000" << "";
+}
+
+// A figure its column cannot hold (NUMERIC(15,3) quantity, FLOAT value): the message names the
+// field, nothing is written, the typed figure stays; no infinite value is stored.
+void TstKits::figuresBeyondTheirColumn()
+{
+    QFETCH(bool, valor);
+    QFETCH(QString, digitado);
+    QFETCH(QString, recusado);
+    ts::Env env;
+    base();
+    auto f = abre(env);
+    if (!recusado.isEmpty())
+        env.door().expectMessage("O valor " + recusado + " do campo " + (valor ? "VALOT" : "QUANT") +
+                                 " nao pode ser gravado: a coluna nao o comporta");
+    QLineEdit* campo = valor ? f->Edit7 : f->Edit4;
+    if (valor) {
+        ts::click(f->BitBtn1);
+        settle();
+        digita(f->Edit5, "K9", f->Edit6);
+        digita(f->Edit6, "GRANDE", f->Edit7);
+        digita(f->Edit7, digitado, f->BitBtn7);
+        ts::click(f->BitBtn7);
+    } else {
+        ts::click(f->SpeedButtonUltimo);   // K3, no components
+        settle();
+        ts::leaveTo(f->Edit2);
+        digita(f->Edit2, "30", f->Edit4);
+        digita(f->Edit4, digitado, f->BitBtn4);
+        ts::click(f->BitBtn4);
+    }
+    settle();
+    TS_VERIFY_DOOR(env);
+    const QString conta = valor ? "SELECT COUNT(*) FROM KITMASTER WHERE CODIGO = 'K9'"
+                                : "SELECT COUNT(*) FROM KITPROD WHERE CODIGO = 'K3'";
+    QCOMPARE(count(conta), recusado.isEmpty() ? 1 : 0);
+    if (recusado.isEmpty()) {
+        QCOMPARE(ts::scalar(valor ? "SELECT VALOT FROM KITMASTER WHERE CODIGO = 'K9'"
+                                  : "SELECT QUANT FROM KITPROD WHERE CODIGO = 'K3'").toDouble(), 3e9);
+    } else {
+        QCOMPARE(campo->text(), digitado);
+        QCOMPARE(f->Panel1->isVisible(), valor);
+    }
+    QCOMPARE(count("SELECT COUNT(*) FROM KITMASTER WHERE VALOT > 1E38 OR VALOT < -1E38"), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM KITMASTER"), recusado.isEmpty() && valor ? 4 : 3);
 }
 
 QTEST_MAIN(TstKits)

@@ -225,6 +225,8 @@ private slots:
     void printerPickerButtons();
     void menuOpensLabelWindows_data();
     void menuOpensLabelWindows();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
 
 private:
     std::unique_ptr<ts::Env> m_env;
@@ -1042,6 +1044,53 @@ void TstEtiquetas::menuOpensLabelWindows()
     m_env->door().onModal(janela, [](QDialog&) {});
     a->trigger();
     QCOMPARE(m_env->door().modals, QStringList{janela});
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstEtiquetas::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("janela");
+    QTest::newRow("large labels, Enter from the first field to Confirmar") << "large";
+    QTest::newRow("small labels, Confirmar") << "small";
+    QTest::newRow("label printer, Retornar") << "printer";
+    QTest::newRow("large layout editor, Confirmar") << "editor";
+}
+
+// Enter alone on the focused button of each label window presses it.
+void TstEtiquetas::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, janela);
+    produtos(3);
+    bool previa = false;
+    m_env->door().onModal("Preview", [&previa](QDialog& d) {
+        previa = true;
+        d.accept();
+    });
+    if (janela == "large") {
+        TFormEtiqueta w;
+        ts::showAndActivate(&w);
+        w.Edit1->setFocus();
+        ts::typeAndEnter({{w.Edit1, QString()}, {w.Edit2, QString()}, {w.BitBtn2, QString()}});
+        QVERIFY(previa);
+    } else if (janela == "small") {
+        TFormEtiqsimples w;
+        ts::showAndActivate(&w);
+        w.BitBtn2->setFocus();
+        ts::typeAndEnter({{w.BitBtn2, QString()}});
+        QVERIFY(previa);
+    } else if (janela == "printer") {
+        TFormEtiqueta2 w;
+        ts::showAndActivate(&w);
+        w.BitBtn1->setFocus();
+        ts::typeAndEnter({{w.BitBtn1, QString()}});
+        QVERIFY(!w.isVisible());
+    } else {
+        TFormAjuEti1 e;
+        ts::showAndActivate(&e);
+        e.BitBtn1->setFocus();
+        ts::typeAndEnter({{e.BitBtn1, QString()}});
+        QCOMPARE(conteudo("etiqueta1.INI").split('\n').size(), 9);
+    }
     TS_VERIFY_DOOR(*m_env);
 }
 

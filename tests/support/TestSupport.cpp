@@ -260,6 +260,23 @@ void leaveTo(QWidget* to)
     QApplication::processEvents();
 }
 
+void typeAndEnter(const QList<QPair<QWidget*, QString>>& steps)
+{
+    const auto name = [](const QWidget* w) { return w ? w->objectName().toStdString() : std::string("nothing"); };
+    for (const auto& [w, text] : steps) {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        if (!w || focus != w)
+            throw std::runtime_error("Enter chain: the focus is on " + name(focus) + ", not on " + name(w));
+        if (!text.isNull())
+            typeInto(w, text);
+        QTest::keyClick(w, Qt::Key_Return);
+    }
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
 void showAndActivate(QWidget* w)
 {
     w->show();

@@ -113,6 +113,9 @@ template <typename T> T* child(QObject* parent, const QString& name)
 void click(QWidget* w);
 void typeInto(QWidget* w, const QString& text, bool clearFirst = true);
 void leaveTo(QWidget* to);   // moves the focus, running the leave hooks
+// A window filled by the keyboard alone: for each step the focus must be on the widget named;
+// its text (none when null) is typed and Enter pressed. Throws when the focus is elsewhere.
+void typeAndEnter(const QList<QPair<QWidget*, QString>>& steps);
 void showAndActivate(QWidget* w);
 
 // Reports: presses the button and returns the pages of the preview it opens (the preview is

@@ -278,12 +278,17 @@ void DataSet::post()
     emit updatingRecord();
     if (beforePost)
         beforePost(*this);
+    // A figure left as it was read is not checked: an update writes only what changed, and a row
+    // written before may hold one beyond its column.
+    const QVector<QVariant>* lido = m_state == State::Edit ? &m_rows[m_view[m_pos]].values : nullptr;
     for (int i = 0; i < m_fields.size(); ++i) {
         if (m_fields[i].required && (!m_buffer[i].isValid() || m_buffer[i].isNull())
             && !(m_state == State::Insert && filledOnStore(i)))
             throw DbError(QStringLiteral("Field '%1' must have a value").arg(m_fields[i].name));
         if (m_fields[i].inTable && m_fields[i].type == FieldType::String)
             checkStorable(m_buffer[i].toString(), m_fields[i].name);
+        else if (m_fields[i].inTable && !(lido && i < lido->size() && values::same(m_buffer[i], (*lido)[i])))
+            values::checkFitsColumn(m_fields[i], m_buffer[i]);
     }
     const bool inserting = m_state == State::Insert;
     if (inserting) {

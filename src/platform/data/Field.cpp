@@ -3,9 +3,12 @@
 #include "platform/data/Connection.h"
 #include "platform/system/Formats.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace pf {
@@ -83,8 +86,13 @@ QVariant coerce(const FieldDef& d, const QVariant& v)
         return cutText(s, d.size);
     }
     case FieldType::Integer:
-        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-            return QVariant(static_cast<qlonglong>(roundHalfEven(v.toDouble())));
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            const double r = roundHalfEven(v.toDouble());
+            // Beyond 64 bits (or not a number) it stays as it came, for the write to refuse.
+            if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+                return QVariant(v.toDouble());
+            return QVariant(static_cast<qlonglong>(r));
+        }
         return QVariant(v.toLongLong());
     case FieldType::Float:
         return QVariant(v.toDouble());
@@ -100,10 +108,61 @@ QVariant coerce(const FieldDef& d, const QVariant& v)
     return v;
 }
 
+void setColumnBounds(FieldDef& d, const ColumnInfo& c)
+{
+    double most = 0;
+    switch (c.type) {
+    case ColumnInfo::Smallint: most = 32767.0; break;
+    case ColumnInfo::Integer: most = 2147483647.0; break;
+    case ColumnInfo::Bigint: most = 9223372036854775807.0; break;
+    case ColumnInfo::Float: most = double(std::numeric_limits<float>::max()); break;
+    case ColumnInfo::DoublePrecision: most = std::numeric_limits<double>::max(); break;
+    default: return;
+    }
+    const bool whole = c.type == ColumnInfo::Smallint || c.type == ColumnInfo::Integer || c.type == ColumnInfo::Bigint;
+    // A scaled numeric keeps value * 10^-scale in the integer.
+    if (whole && c.scale < 0)
+        most /= std::pow(10.0, -c.scale);
+    d.bounded = true;
+    d.highest = most;
+    d.lowest = whole ? -most - (c.scale < 0 ? std::pow(10.0, c.scale) : 1.0) : -most;
+}
+
+void checkFitsColumn(const FieldDef& d, const QVariant& v)
+{
+    if (isNull(v) || (d.type != FieldType::Integer && d.type != FieldType::Float))
+        return;
+    constexpr double k2a63 = 9223372036854775808.0;
+    bool cabe = true;
+    QString texto;
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+        const qlonglong n = v.toLongLong();
+        texto = QString::number(n);
+        // Bounds below 2^63 are whole numbers that a double holds exactly.
+        if (d.bounded && d.highest < k2a63)
+            cabe = d.type == FieldType::Integer ? n >= qlonglong(d.lowest) && n <= qlonglong(d.highest)
+                                                : double(n) >= d.lowest && double(n) <= d.highest;
+    } else {
+        bool ok = false;
+        const double x = v.toDouble(&ok);
+        if (!ok)
+            return;
+        texto = QString::number(x, 'g', QLocale::FloatingPointShortest);
+        cabe = std::isfinite(x) && (!d.bounded || (x >= d.lowest && x <= d.highest));
+        // An integer field holds 64 bits at most, whatever its column.
+        if (d.type == FieldType::Integer)
+            cabe = cabe && x >= -k2a63 && x < k2a63;
+    }
+    if (!cabe)
+        throw DbError(QStringLiteral("O valor %1 do campo %2 nao pode ser gravado: a coluna nao o comporta")
+                          .arg(texto, d.name));
+}
+
 QVariant forDriver(const FieldDef& d, const QVariant& v)
 {
     if (isNull(v))
         return QVariant(metaFor(d.type));
+    checkFitsColumn(d, v);
     if (d.type == FieldType::Integer) {
         const qlonglong n = v.toLongLong();
         if (n >= INT_MIN && n <= INT_MAX)

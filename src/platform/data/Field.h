@@ -14,7 +14,13 @@ struct FieldDef {
     int size = 0;            // characters, for text
     bool required = false;
     bool inTable = false;    // a column of the dataset's update table
+    // A number column of the table: the values it holds (bounded false: no bound known).
+    bool bounded = false;
+    double lowest = 0;
+    double highest = 0;
 };
+
+struct ColumnInfo;
 
 class DataSet;
 
@@ -67,8 +73,13 @@ bool isNull(const QVariant& v);
 QVariant coerce(const FieldDef& d, const QVariant& v);
 // Whether a value that is not null is of the field's own type and within its width already.
 bool fits(const FieldDef& d, const QVariant& v);
-// A value ready for the driver: typed nulls, integers that fit 32 bits as int.
+// A value ready for the driver: typed nulls, integers that fit 32 bits as int. A number that
+// its column cannot hold (or one that is infinite or not a number) throws DbError.
 QVariant forDriver(const FieldDef& d, const QVariant& v);
+// The bounds of a number column from its type and scale (the driver wraps a value beyond them).
+void setColumnBounds(FieldDef& d, const ColumnInfo& c);
+// Throws DbError naming the field when its column cannot hold the number.
+void checkFitsColumn(const FieldDef& d, const QVariant& v);
 // Order of two values of one field; nulls first.
 int compare(const QVariant& a, const QVariant& b);
 // Same value, nulls included.

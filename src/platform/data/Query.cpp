@@ -83,6 +83,7 @@ public:
             if (ci) {
                 d.inTable = true;
                 d.required = ci->required;
+                values::setColumnBounds(d, *ci);
                 if (ci->isText()) {
                     d.type = FieldType::String;
                     d.size = ci->charLength;

@@ -1,6 +1,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/system/Formats.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -10,8 +11,10 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QPersistentModelIndex>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QToolButton>
 
 namespace pf::forms {
 
@@ -87,6 +90,10 @@ public:
             m_order.append(QPointer<QWidget>(w));
         for (QWidget* w : order)
             w->installEventFilter(this);
+        // The buttons the chain leads to: Enter on a focused button presses it.
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (pressedByEnter(b) && !order.contains(b))
+                b->installEventFilter(this);
     }
     bool eventFilter(QObject* o, QEvent* e) override
     {
@@ -97,8 +104,14 @@ public:
             return false;
         auto* w = qobject_cast<QWidget*>(o);
         QWidget* target = nullptr;
-        if (m_next)
+        if (m_next && indexOf(w) >= 0)
             target = m_next(w);
+        // A button presses itself, unless the window sends its Enter on elsewhere.
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && pressedByEnter(b) && (!target || target == w)) {
+            if (!ke->isAutoRepeat())
+                b->click();
+            return true;
+        }
         if (!target) {
             const int i = indexOf(w);
             for (int k = 1; i >= 0 && k <= m_order.size(); ++k) {
@@ -114,6 +127,11 @@ public:
         return true;
     }
 private:
+    static bool pressedByEnter(const QAbstractButton* b)
+    {
+        return (qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b))
+               && b->focusPolicy() != Qt::NoFocus;
+    }
     int indexOf(QWidget* w) const
     {
         for (int i = 0; i < m_order.size(); ++i)

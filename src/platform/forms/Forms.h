@@ -21,6 +21,7 @@ void onEnter(QWidget* w, std::function<void()> fn);
 
 // Enter in one of the widgets moves the focus to the next one of the list (the key is consumed).
 // next, when given, decides the next widget from the current one (nullptr: the list order).
+// Enter on a focused button of the window presses it, unless next sends it elsewhere.
 void setEnterOrder(QWidget* window, const QList<QWidget*>& order,
                    std::function<QWidget*(QWidget*)> next = nullptr);
 
