@@ -16,6 +16,8 @@ using namespace pf;
 class TstData : public QObject {
     Q_OBJECT
 private slots:
+    void infiniteFigureNeverBound_data();
+    void infiniteFigureNeverBound();
     void tablePostWritesByIdOnly();
     void keylessRowIsWrittenByOriginalValues();
     void tableOfSomeColumnsIsOnlyRead();
@@ -836,6 +838,25 @@ void TstData::readerErrorsCarryTheDatabaseText()
     }
     // The connection goes on reading after the error.
     QCOMPARE(selectValue(env.conn(), "SELECT COUNT(*) FROM TOLVARO").toInt(), 1);
+}
+
+// A bound infinite or undefined figure is refused before the driver, which would store another
+// number (or inf in a DOUBLE column) and report success.
+void TstData::infiniteFigureNeverBound_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::newRow("inf") << std::numeric_limits<double>::infinity();
+    QTest::newRow("-inf") << -std::numeric_limits<double>::infinity();
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN();
+}
+
+void TstData::infiniteFigureNeverBound()
+{
+    QFETCH(double, valor);
+    ts::Env env;
+    ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, MEDIO) VALUES (1, '000001', 2)");
+    QVERIFY_THROWS_EXCEPTION(pf::DbError, ts::exec("UPDATE PRODUTOS SET MEDIO = ? WHERE ID = 1", {valor}));
+    QCOMPARE(ts::scalar("SELECT MEDIO FROM PRODUTOS").toDouble(), 2.0);
 }
 
 QTEST_MAIN(TstData)

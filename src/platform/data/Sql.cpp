@@ -2,6 +2,7 @@
 #include "platform/data/Reader.h"
 
 #include <QRegularExpression>
+#include <cmath>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -69,6 +70,12 @@ bool readOutsideTransaction(Connection& c, const QString& sql, const QVector<Par
 
 QSqlQuery runSql(Connection& c, const QString& sql, const QVector<Param>& params, bool forwardOnly)
 {
+    // No column holds an infinite or undefined figure; the driver would store another number.
+    for (const Param& p : params)
+        if ((p.value.typeId() == QMetaType::Double || p.value.typeId() == QMetaType::Float)
+            && !std::isfinite(p.value.toDouble()))
+            throw DbError(QStringLiteral("O valor %1 nao pode ser gravado: nenhuma coluna o comporta")
+                              .arg(p.value.toDouble()));
     ensureOpen(c);
     if (changesTables(sql))
         c.tablesChange();

@@ -29,7 +29,7 @@ struct Param {
 };
 
 // Prepares sql on c (reopening a closed connection outside a transaction; inside one, a broken
-// link is an error), binds the parameters and runs it; the caller
+// link is an error), refuses an infinite or undefined figure, binds the parameters and runs it; the caller
 // reads and finishes the statement. Throws DbError.
 QSqlQuery runSql(Connection& c, const QString& sql, const QVector<Param>& params, bool forwardOnly);
 
