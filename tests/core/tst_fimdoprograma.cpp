@@ -78,8 +78,10 @@ public:
         t.start();
         do {
             const QString ids = xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + criteria);
-            if (!ids.isEmpty())
+            if (!ids.isEmpty()) {
+                QTest::qWait(300);   // mapped; let it take the keyboard
                 return ids.section(QLatin1Char('\n'), 0, 0);
+            }
             QTest::qWait(100);
         } while (t.elapsed() < ms);
         return {};
