@@ -5,7 +5,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")" && pwd)"
 source "$ROOT/scripts/common.sh"
 
-install_packages "${BUILD_PACKAGES[@]}" firebird3.0-server poppler-utils zbar-tools unzip
+install_packages "${BUILD_PACKAGES[@]}" firebird3.0-server poppler-utils zbar-tools unzip xvfb xdotool
 
 BUILD="$ROOT/build"
 build_project "$BUILD" -DESTOQUE_TESTS=ON -DESTOQUE_WERROR=ON

@@ -576,7 +576,8 @@ bool TForm1::FormCreate()
 void TForm1::EncerraPorSinal(int sinal)
 {
     try {
-        if (LOGON)
+        // Before a login there is no one to log out.
+        if (LOGON && !UsuarioLogado.isEmpty())
             LOGON->GravaLog(QStringLiteral("Saiu do sistema nessa data e hora "), UsuarioLogado);
     } catch (const pf::DbError&) {
         // A dead database does not keep the program alive.

@@ -122,6 +122,19 @@ TFormManSen::TFormManSen(QWidget* parent) : QDialog(parent), m_tab(Tabela->TabSe
     Memo1->setFixedHeight(Memo1->fontMetrics().lineSpacing() * 8);
     lay->addWidget(Memo1);
 
+    // Tab: the fields, the rights boxes, "&Confirmar" that saves them, the other buttons and the
+    // list; "&Novo" last, since any key on it goes back to the name field.
+    QWidget* anterior = DBEdit3;
+    const auto emOrdem = [this, &anterior](QWidget* w) {
+        setTabOrder(anterior, w);
+        anterior = w;
+    };
+    for (QCheckBox* c : CheckBoxes)
+        emOrdem(c);
+    for (QWidget* w : std::initializer_list<QWidget*>{BitBtn2, BitBtn3, BitBtn4, DBGrid1, Memo1, BitBtn1})
+        emOrdem(w);
+    Memo1->setTabChangesFocus(true);
+
     pf::forms::upperCase(DBEdit1);
     pf::forms::upperCase(EditSenha);
     pf::forms::upperCase(DBEdit3);

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 namespace janela {
@@ -47,7 +46,7 @@ void enterPressiona(QAbstractButton* b)
 
 void focoEm(QWidget* w)
 {
-    QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
+    pf::forms::focusAfterLeave(w);
 }
 
 QLabel* titulo(QWidget* parent, const QString& texto)

@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -283,8 +282,7 @@ void TFormMovEst2::FormCreate()
 
 void TFormMovEst2::focoEm(QWidget* w)
 {
-    // The focus change under way ends first; then the focus goes back.
-    QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
+    pf::forms::focusAfterLeave(w);
 }
 
 void TFormMovEst2::Edit1Enter()

@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,10 +55,9 @@ QAction* item(QMenu* menu, const char* nome, const QString& texto)
     return a;
 }
 
-// The focus change under way ends first; then the focus goes there.
 void focoEm(QWidget* w)
 {
-    QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
+    pf::forms::focusAfterLeave(w);
 }
 
 TTabela& tabela()

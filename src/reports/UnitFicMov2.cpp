@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 TFormFicMov2* FormFicMov2 = nullptr;
@@ -43,8 +42,7 @@ int leFiltro(QLineEdit* campo)
 
 void focoEm(QWidget* w)
 {
-    // The focus change under way ends first.
-    QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
+    pf::forms::focusAfterLeave(w);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/system/PasswordHash.h"
 #include "stock/Credenciais.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +92,8 @@ private slots:
     void demotingWithAnotherMasterWorks();
     void lastMasterKeptOnRowChange();
     void keyOnNovoGoesToName();
+    void rightsBoxesByKeyboard();
+    void newUserTypedKeepsTheOthersListed();
     void grabWindow();
 
 private:
@@ -478,6 +481,50 @@ void TstManSen::keyOnNovoGoesToName()
     QTest::keyClick(w.BitBtn1, Qt::Key_A);
     QVERIFY(w.DBEdit1->hasFocus());
     QCOMPARE(ts::scalar("SELECT COUNT(*) FROM TOLVARO").toInt(), 1);
+    TS_VERIFY_DOOR(*m_env);
+}
+
+// After "Tipo Master" Tab reaches each box in turn and Space ticks or clears it; Tab goes on to
+// "&Confirmar", which Space presses: the rights are set without the mouse.
+void TstManSen::rightsBoxesByKeyboard()
+{
+    TFormManSen w;
+    ts::showAndActivate(&w);
+    w.DBEdit3->setFocus();
+    QCOMPARE(ticked(w), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.CheckBoxes[i]));
+        if (i != 0 && i != 1 && i != 4)
+            QTest::keyClick(w.CheckBoxes[i], Qt::Key_Space);
+    }
+    QCOMPARE(ticked(w), (QList<int>{1, 2, 5}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.BitBtn2));
+    QTest::keyClick(w.BitBtn2, Qt::Key_Space);
+    QCOMPARE(coluna("CODVEND", "TOLVARO").toInt(), 19);
+    TS_VERIFY_DOOR(*m_env);
+}
+
+// While a new user is typed the list keeps the others, with the new row after them.
+void TstManSen::newUserTypedKeepsTheOthersListed()
+{
+    addUser("ANA", "A1", "N", 19);
+    TFormManSen w;
+    ts::showAndActivate(&w);
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    QVERIFY(w.DBEdit1->hasFocus());
+    QTest::keyClicks(w.DBEdit1, "ZE");
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 3);
+    QCOMPARE(w.DBGrid1->cellText(0, 0), QString("TOLVARO"));
+    QCOMPARE(w.DBGrid1->cellText(1, 0), QString("ANA"));
+    QCOMPARE(w.DBGrid1->cellText(2, 0), QString());   // the new row, its name still in the field
+    QCOMPARE(currentGridRow(w), 2);
+    QTest::mouseClick(w.BitBtn2, Qt::LeftButton);
+    QCOMPARE(ts::scalar("SELECT COUNT(*) FROM TOLVARO").toInt(), 3);
+    QCOMPARE(coluna("CODVEND", "ZE").toInt(), 0);
+    QCOMPARE(w.DBGrid1->model()->rowCount(), 3);
+    QVERIFY(gridRowOf(w, "ZE") >= 0);
     TS_VERIFY_DOOR(*m_env);
 }
 

@@ -53,6 +53,8 @@ private slots:
     void unregisteredSupplierDoesNotTrapTheUser();
     void unstorableCharacterWritesNothing();
     void kitsChangedOnAnotherDesktop();
+    void oneClickOnAButton_data();
+    void oneClickOnAButton();
 };
 
 namespace {
@@ -147,6 +149,16 @@ void saida(TFormMovEst2& f, const QString& codigo, const QString& q)
     digita(f.MaskEdit2, "0", f.Edit3);
     digita(f.Edit3, q, f.Edit7);
     digita(f.Edit7, "3", f.Edit5);
+}
+
+// A click as a user makes it: the focus steps that the press starts run before the release.
+void cliqueDoUsuario(QWidget* b)
+{
+    const QPoint meio = b->rect().center();
+    QTest::mousePress(b, Qt::LeftButton, {}, meio);
+    settle();
+    QTest::mouseRelease(b, Qt::LeftButton, {}, meio);
+    settle();
 }
 
 } // namespace
@@ -1030,6 +1042,45 @@ void TstMovEst::kitsChangedOnAnotherDesktop()
     // One exit of 1, then two of 2, all on the component.
     QCOMPARE(ts::rows("SELECT SAIDA FROM ESTFIC WHERE ID < 5000 ORDER BY ID"),
              (QVector<QVector<QVariant>>{{1.0}, {2.0}, {2.0}}));
+}
+
+void TstMovEst::oneClickOnAButton_data()
+{
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<bool>("comProduto");   // a product typed and the movement code left blank
+    QTest::addColumn<QString>("janela");    // the window the click opens; empty: none
+    QTest::newRow("Entrada Varios Itens from the empty product field") << "BitBtn4" << false << "FormNFEntrada";
+    QTest::newRow("Saida Varios Itens from the empty product field") << "BitBtn5" << false << "FormNFSaida";
+    // Refused: the leave check takes the focus back and the click does nothing.
+    QTest::newRow("Confirme with the movement code left blank") << "BitBtn1" << true << "";
+}
+
+// The focus step that leaving a field starts (an empty product goes on to "Retornar") does
+// not swallow the click that left it: one click opens the window.
+void TstMovEst::oneClickOnAButton()
+{
+    QFETCH(QString, botao);
+    QFETCH(bool, comProduto);
+    QFETCH(QString, janela);
+    ts::Env env;
+    cadastros();
+    produto("000012", nome40, 2, 2);
+    auto f = abre(env);
+    if (comProduto) {
+        produtoNaJanela(*f, "12");
+        ts::leaveTo(f->MaskEdit2);
+        settle();
+    }
+    QWidget* campo = comProduto ? static_cast<QWidget*>(f->MaskEdit2) : static_cast<QWidget*>(f->Edit1);
+    QVERIFY(campo->hasFocus());
+    if (!janela.isEmpty())
+        env.door().onModal(janela, [](QDialog&) {});
+    cliqueDoUsuario(f->findChild<QPushButton*>(botao));
+    QCOMPARE(env.door().modals, janela.isEmpty() ? QStringList() : QStringList{janela});
+    if (janela.isEmpty())
+        QVERIFY(f->MaskEdit2->hasFocus());
+    QCOMPARE(count("ESTFIC"), 0);
+    TS_VERIFY_DOOR(env);
 }
 
 QTEST_MAIN(TstMovEst)

@@ -2,9 +2,12 @@
 #include "platform/data/DataControls.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Kit.h"
+#include "platform/forms/Style.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -27,6 +30,8 @@ private slots:
     void standardIconsFollowTheStyle();
     void appendedItemsActAsTheComboBoxOwn_data();
     void appendedItemsActAsTheComboBoxOwn();
+    void focusedButtonShowsAFrame_data();
+    void focusedButtonShowsAFrame();
 };
 
 void TstControls::editTypesIntoFieldAndPosts()
@@ -285,6 +290,52 @@ void TstControls::appendedItemsActAsTheComboBoxOwn()
     forms::appendItems(combo, {"00009 - OUTRO"}, {9});
     QCOMPARE(combo->currentIndex(), 0);
     QCOMPARE(combo->currentData().toInt(), 9);
+}
+
+void TstControls::focusedButtonShowsAFrame_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::newRow("by Enter") << int(Qt::TabFocusReason);
+    QTest::newRow("by the program") << int(Qt::OtherFocusReason);
+    QTest::newRow("by a click") << int(Qt::MouseFocusReason);
+}
+
+// With the program's style a focused button has a frame in the highlight colour, however the
+// focus came to it; the other button has none.
+void TstControls::focusedButtonShowsAFrame()
+{
+    QFETCH(int, reason);
+    const QString nomeAntes = QApplication::style()->name();
+    forms::useProgramStyle();
+    {
+        QWidget w;
+        auto* lay = new QHBoxLayout(&w);
+        auto* campo = new QLineEdit(&w);
+        auto* confirme = new QPushButton(QStringLiteral("Confirme"), &w);
+        auto* retornar = new QPushButton(QStringLiteral("Retornar"), &w);
+        lay->addWidget(campo);
+        lay->addWidget(confirme);
+        lay->addWidget(retornar);
+        ts::showAndActivate(&w);
+        campo->setFocus();
+        w.setAttribute(Qt::WA_KeyboardFocusChange, false);
+        confirme->setFocus(Qt::FocusReason(reason));
+        QApplication::processEvents();
+        QVERIFY(confirme->hasFocus());
+        const QColor destaque = confirme->palette().color(QPalette::Active, QPalette::Highlight);
+        // The frame's left and right edges, at mid height, of each button.
+        const auto moldura = [&](QPushButton* b) {
+            const QImage img = b->grab().toImage();
+            const int y = img.height() / 2;
+            return img.pixelColor(2, y) == destaque && img.pixelColor(img.width() - 3, y) == destaque;
+        };
+        QVERIFY(moldura(confirme));
+        QVERIFY(!moldura(retornar));
+        const QString keep = qEnvironmentVariable("ESTOQUE_KEEP_PNG");
+        if (!keep.isEmpty())
+            QVERIFY(w.grab().save(keep + QStringLiteral("/botao-em-foco-%1.png").arg(reason)));
+    }
+    QApplication::setStyle(QStyleFactory::create(nomeAntes));
 }
 
 QTEST_MAIN(TstControls)

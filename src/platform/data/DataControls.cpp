@@ -269,7 +269,36 @@ int DataSourceModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid() || !m_src || !m_src->dataSet() || !m_src->dataSet()->isActive())
         return 0;
-    return m_src->dataSet()->recordCount();
+    const DataSet* ds = m_src->dataSet();
+    return ds->recordCount() + (ds->state() == DataSet::State::Insert ? 1 : 0);
+}
+
+bool DataSourceModel::isNewRow(int row) const
+{
+    const DataSet* ds = m_src ? m_src->dataSet() : nullptr;
+    return ds && ds->state() == DataSet::State::Insert && row == ds->recordCount();
+}
+
+int DataSourceModel::currentRow() const
+{
+    const DataSet* ds = m_src ? m_src->dataSet() : nullptr;
+    if (!ds)
+        return -1;
+    return ds->state() == DataSet::State::Insert ? ds->recordCount() : ds->recNo() - 1;
+}
+
+// The rows as stored, the record being edited as typed, and the new one after them: the other
+// rows stay listed while a new one is typed.
+QVector<QVariant> DataSourceModel::rowValues(int row) const
+{
+    const DataSet* ds = m_src->dataSet();
+    if (ds->state() != DataSet::State::Insert)
+        return ds->rowValues(row);
+    if (isNewRow(row))
+        return ds->m_buffer;
+    if (row < 0 || row >= ds->m_view.size())
+        return {};
+    return ds->m_rows[ds->m_view[row]].values;
 }
 
 int DataSourceModel::columnCount(const QModelIndex& parent) const
@@ -290,7 +319,7 @@ QVariant DataSourceModel::data(const QModelIndex& idx, int role) const
     if (c < 0)
         return {};
     if (role == Qt::DisplayRole) {
-        const QVector<QVariant> row = ds->rowValues(idx.row());
+        const QVector<QVariant> row = rowValues(idx.row());
         if (c >= row.size())
             return {};
         const QVariant v = row[c];
@@ -350,6 +379,8 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), m_model(new DataSourceMode
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows are chosen whole: Tab goes on to the next control instead of from cell to cell.
+    setTabKeyNavigation(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->hide();
 }
@@ -375,7 +406,7 @@ void DBGrid::bind(DataSource* src, const QVector<GridColumn>& cols)
         if (m_syncing || !m_src || !m_src->dataSet() || !cur.isValid())
             return;
         DataSet* ds = m_src->dataSet();
-        if (ds->recNo() == cur.row() + 1)
+        if (m_model->currentRow() == cur.row())
             return;
         // Leaving a row posts its pending edit. When the post fails, the database's message is
         // shown and the grid goes back to the dataset's row, which stays in edit state.
@@ -395,8 +426,7 @@ void DBGrid::syncFromDataSet()
 {
     if (m_syncing || !m_src || !m_src->dataSet())
         return;
-    DataSet* ds = m_src->dataSet();
-    const int r = ds->recNo() - 1;
+    const int r = m_model->currentRow();
     if (r < 0 || r >= m_model->rowCount())
         return;
     m_syncing = true;

@@ -113,7 +113,12 @@ public:
     void reset() { beginResetModel(); endResetModel(); }
     // Numbers of this field shown by a mask ("0.00"); an empty mask: the field's own text.
     void setMask(const QString& field, const QString& mask);
+    // The row of the dataset's current record: the new row, after the others, while one is
+    // being inserted; -1 when there is none.
+    int currentRow() const;
+    bool isNewRow(int row) const;
 private:
+    QVector<QVariant> rowValues(int row) const;
     QPointer<DataSource> m_src;
     QVector<GridColumn> m_cols;
     QHash<QString, QString> m_masks;   // upper-case field name -> mask

@@ -22,6 +22,9 @@ namespace {
 
 const char* const kLeaveButton = "pfLeaveButton";
 
+// The field whose leave check is running.
+QPointer<QWidget> leaving;
+
 // True when the focus goes to the window's leave button, to another window, or away with the
 // window closing: a field's check never keeps the user from leaving.
 bool leavesTheWindow(QWidget* field)
@@ -67,13 +70,18 @@ private:
         if (m_busy)
             return;
         m_busy = true;
+        const QPointer<QWidget> before = leaving;
+        if (!m_enter)
+            leaving = qobject_cast<QWidget*>(parent());
         try {
             m_fn();
         } catch (...) {
             m_busy = false;
+            leaving = before;
             throw;
         }
         m_busy = false;
+        leaving = before;
     }
     std::function<void()> m_fn;
     bool m_enter;
@@ -216,6 +224,18 @@ void moveFocus(QWidget* to)
 {
     if (to)
         to->setFocus(Qt::TabFocusReason);
+}
+
+void focusAfterLeave(QWidget* w)
+{
+    const QPointer<QWidget> from = leaving;
+    QTimer::singleShot(0, w, [w, from] {
+        // A press moved the focus to the button; moving it on would cancel the press.
+        const auto* pressed = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (w != from && pressed && pressed->isDown())
+            return;
+        w->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 } // namespace pf::forms

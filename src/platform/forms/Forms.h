@@ -39,6 +39,11 @@ bool dateFieldEmpty(const QLineEdit* e);
 // Moves the focus the way a user does and lets the exit hooks run.
 void moveFocus(QWidget* to);
 
+// For a field's leave check: moves the focus to w once the focus change under way has ended.
+// Back to the field being left it always goes; elsewhere not while the user holds a button
+// down with the mouse, so that the click he began goes through.
+void focusAfterLeave(QWidget* w);
+
 // Gives an empty list the model appendItems fills fastest; best done before the list is made
 // editable, so that its completer is made on it.
 void useItemList(QComboBox* combo);
