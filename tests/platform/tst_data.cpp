@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <cmath>
@@ -689,8 +690,13 @@ void TstData::figuresBeyondTheirColumnRefused()
 void TstData::oldFigureBeyondItsColumnDoesNotBlockAnEdit()
 {
     ts::Env env;
-    ts::exec("INSERT INTO KITMASTER (ID, CODIGO, NOME, VALOT) VALUES (1, 'K1', 'ANTIGO', ?)",
-             {std::numeric_limits<double>::infinity()});
+    {
+        // Such a row came from before the program refused the figure: written past it, through the driver.
+        QSqlQuery q(env.conn().db());
+        q.prepare("INSERT INTO KITMASTER (ID, CODIGO, NOME, VALOT) VALUES (1, 'K1', 'ANTIGO', ?)");
+        q.addBindValue(std::numeric_limits<double>::infinity());
+        QVERIFY(q.exec());
+    }
     if (std::isfinite(ts::scalar("SELECT VALOT FROM KITMASTER").toDouble()))
         QSKIP("the driver no longer stores an infinite value: there is no such row to edit");
     Table t(QStringLiteral("KITMASTER"));
