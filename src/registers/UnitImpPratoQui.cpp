@@ -67,7 +67,7 @@ TFormImpPratoQui::TFormImpPratoQui(TTabela& tabela)
 
     // Detail: one per component.
     Band& d = QuickRep1.detail(6);
-    d.addField(xCodigo, 0.5, wCodigo, QStringLiteral("CODPROD"), f12, Align::Right);
+    d.addField(xCodigo, 0.5, wCodigo, QStringLiteral("CODPROD"), f12, Align::Right)->setWhole();
     d.addField(xNome, 0.5, wNome, QStringLiteral("NOME"), f12);
     m_quant = alinhado(d, xQuant, 0.5, wQuant, kMascaraQuant, 13, f12);
     m_custo = alinhado(d, xCusto, 0.5, wCusto, kMascaraValor, 12, f12);

@@ -48,7 +48,7 @@ TFormMinQui::TFormMinQui(TFormEstMin& selecao) : m_prod(selecao.TabProd)
     // The fields' default display: the general number format.
     auto geral = [](double v) { return pf::floatToStr(v); };
     Band& d = QuickRep1.detail(4);
-    d.addField(xCodigo, 0, wCodigo, QStringLiteral("codigo"), f8);
+    d.addField(xCodigo, 0, wCodigo, QStringLiteral("codigo"), f8)->setWhole();
     d.addField(xNome, 0, wNome, QStringLiteral("nome"), f8);
     d.addField(xUnid, 0, wUnid, QStringLiteral("unidade"), f8);
     d.addFigure(xAtual, 0, wAtual, QString(), f8)->setField(QStringLiteral("estgeral")).setFormatter(geral);

@@ -64,7 +64,7 @@ TFormRapQui::TFormRapQui(TFormImpRap& selecao) : m_selecao(selecao), m_rela(sele
 
     // Detail.
     Band& d = QuickRep1.detail(3.6);
-    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f7, Align::Right);
+    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f7, Align::Right)->setWhole();
     d.addField(xLote, 0, wLote, QStringLiteral("LOTE"), f7);
     d.addField(xNcm, 0, wNcm, QStringLiteral("NCM"), f7);
     d.addField(xIcms, 0, wIcms, QStringLiteral("ICMS"), f7);
