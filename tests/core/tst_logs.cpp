@@ -163,12 +163,12 @@ void TstLogs::positionsAndPaper()
 // A long user name stops before the history column, at every resolution.
 void TstLogs::longUserNameHeldToItsColumn()
 {
-    addLog(1, "14/12/26 10:00:00", "Entrou no sistema nessa data e hora ", "WALDEMAR MOURAO");
+    addLog(1, "14/12/26 10:00:00", "Entrou no sistema nessa data e hora", "WALDEMAR MOURAO");
     TFormLogs w;
     const PageModel m = roda(*m_env, w);
     const auto* nome = itemWithText(m, 0, "WALDEMAR MOURAO");
-    const auto* historico = itemWithText(m, 0, "Entrou no sistema nessa data e hora ");
-    QVERIFY(nome && historico);
+    const auto* historico = itemWithText(m, 0, "Entrou no sistema nessa data e hora");
+    QVERIFY2(nome && historico, qPrintable(m.allLines().join("\n")));
     QVERIFY(nome->rect.right() <= historico->rect.left() - 0.99);
     for (const double dpi : {72.0, 96.0, 150.0, 600.0}) {
         const QImage img = pf::report::renderPageImage(m, 0, dpi);

@@ -194,6 +194,7 @@ private slots:
     void pagesKeepTheirOwnWidthAndLength_data();
     void pagesKeepTheirOwnWidthAndLength();
     void symbolHeldToItsRoom();
+    void narrowModulesDecodeAt300Dpi();
 
 private:
     QTemporaryDir m_dir;
@@ -1081,6 +1082,34 @@ void TestReport::symbolHeldToItsRoom()
     QVERIFY(!code39Bars("ab12").ok);                  // small letters are outside Code 39
     QVERIFY(!code39Bars("AB12x").ok);
     QVERIFY(code39Bars("AB12").ok);
+}
+
+// A 14-character symbol with narrower bars still reads at 300 dpi, down to a narrow bar of one
+// dot (ESTOQUE_CODE_TABLE=1 prints the narrowest module that reads).
+void TestReport::narrowModulesDecodeAt300Dpi()
+{
+    QVERIFY2(!tool("zbarimg").isEmpty(), "zbar-tools (zbarimg) must be installed");
+    const QString code = "78912345678951";
+    double narrowest = 0;
+    QStringList seen;
+    for (int k = 20; k >= 8; --k) {
+        const double module = k / 100.0;
+        Layout l;
+        l.page = PageSetup::custom(80, 30).setMargins(0, 0, 0, 0);
+        l.titleBand(30).addBarcode39Sized(5, 5, module, 10, code);
+        const PageModel m = l.generate();
+        const QString png = m_dir.filePath(QString("narrow%1.png").arg(k));
+        QVERIFY(renderPageImage(m, 0, 300).save(png));
+        const QString out = QString::fromUtf8(run(tool("zbarimg"), {"--raw", "-q", png})).trimmed();
+        seen << QString("%1 mm: %2").arg(module).arg(out.isEmpty() ? "-" : out);
+        if (out == code)
+            narrowest = module;
+        else if (module * 300 / 25.4 >= 1)   // a narrow bar of one dot or more
+            QFAIL(qPrintable(seen.join("; ")));
+    }
+    if (qEnvironmentVariableIsSet("ESTOQUE_CODE_TABLE"))
+        qInfo("narrowest module read at 300 dpi: %g mm (%s)", narrowest, qPrintable(seen.join("; ")));
+    QVERIFY(narrowest > 0 && narrowest <= 0.09);
 }
 
 QTEST_MAIN(TestReport)

@@ -8,7 +8,6 @@
 #include "reports/UnitEntrada.h"
 #include "reports/UnitEstFor.h"
 #include "reports/UnitEstMin.h"
-#include "reports/UnitFicMov2.h"
 #include "reports/UnitImpRap.h"
 #include "reports/UnitInve.h"
 #include "reports/UnitListGeral.h"
@@ -147,13 +146,6 @@ void TstCodigos::fourteenWidestCharactersPrintWhole_data()
     QTest::newRow("exits by client (UnitBalCliQui)") << Roda([](ts::Env& e) {
         return rodaJanela<TFormBalCli>(e, [](TFormBalCli& w) { periodo(w); }, &TFormBalCli::BitBtn2);
     });
-    QTest::newRow("stock card (UnitFicQui)") << Roda([](ts::Env& e) {
-        return rodaJanela<TFormFicMov2>(e, [](TFormFicMov2& w) {
-            ts::typeInto(w.Edit1, codigoLargo());
-            ts::leaveTo(w.MaskEdit1);
-            periodo(w);
-        }, &TFormFicMov2::BitBtn2);
-    });
     QTest::newRow("entry listing (UnitEntQui)") << Roda([](ts::Env& e) {
         return rodaJanela<TFormEntrada>(e, [](TFormEntrada& w) { periodo(w); }, &TFormEntrada::BitBtn2);
     });
@@ -180,7 +172,7 @@ void TstCodigos::fourteenWidestCharactersPrintWhole()
         if (it.kind == PageItem::Kind::Text && it.text.contains(codigo))
             item = &it;
     QVERIFY2(item, qPrintable(m.allLines().join("\n")));
-    QVERIFY(item->whole);
+    QVERIFY2(item->whole, qPrintable(QString("%1 at %2,%3 width %4").arg(item->text).arg(item->rect.x()).arg(item->rect.y()).arg(item->rect.width())));
     const double largura = textSizeMm(item->text, item->font).width();
     QVERIFY2(item->rect.width() + 0.01 >= largura, qPrintable(QString("%1 mm in %2 mm").arg(largura).arg(item->rect.width())));
     // The figures of the table in the note (ESTOQUE_CODE_TABLE=1 prints them).

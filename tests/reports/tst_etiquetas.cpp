@@ -1004,41 +1004,6 @@ void TstEtiquetas::layoutFiguresBeyondThePage()
 
 // ---- label printer ------------------------------------------------------------------------
 
-// The label-printer label and a short large-label sheet go to the printer portrait, with their
-// own width and length. Where ESTOQUE_PRINT_QUEUE names a print queue they are also printed on it
-// (its job's media and orientation are then to be read back from the queue).
-void TstEtiquetas::labelsGoOutOnTheirOwnPaper()
-{
-    produtos(20);
-    auto impressos = impressora();
-    TFormEtiqueta2 rotulo;
-    rotulo.Edit1->setText("000101");
-    rotulo.Edit2->setText("000101");
-    ts::click(rotulo.BitBtn2);
-    QCOMPARE(impressos->size(), 1);
-    TFormEtiqueta folha;
-    folha.Edit1->setText("000101");
-    folha.Edit2->setText("000120");
-    folha.RadioGroup1->setItemIndex(3);
-    const auto r = roda(*m_env, folha);
-    QCOMPARE(r->linhas.size(), 5);
-    const QList<std::pair<PageModel, QSizeF>> paginas{{impressos->first(), QSizeF(110.33125, 63.5)},
-                                                      {r->modelo, QSizeF(210, mm(5 * 71 + 20))}};
-    for (const auto& [m, papel] : paginas) {
-        QVERIFY(std::abs(m.pageSizeMm.width() - papel.width()) < 1e-6 && std::abs(m.pageSizeMm.height() - papel.height()) < 1e-6);
-        const QPageLayout pl = pageLayoutOf(m);
-        QCOMPARE(pl.orientation(), QPageLayout::Portrait);
-        const QSizeF s = pl.pageSize().size(QPageSize::Millimeter);
-        QVERIFY2(std::abs(s.width() - papel.width()) < 0.01 && std::abs(s.height() - papel.height()) < 0.01,
-                 qPrintable(QString("%1 x %2 mm").arg(s.width()).arg(s.height())));
-        const QString fila = qEnvironmentVariable("ESTOQUE_PRINT_QUEUE");
-        if (!fila.isEmpty()) {
-            QString erro;
-            QVERIFY2(printModel(m, &erro, QPrinterInfo::printerInfo(fila)), qPrintable(erro));
-        }
-    }
-    TS_VERIFY_DOOR(*m_env);
-}
 
 namespace {
 void firma(const QString& nome)
@@ -1059,6 +1024,42 @@ std::shared_ptr<QList<PageModel>> impressora(bool sucesso = true)
     return impressos;
 }
 } // namespace
+
+// The label-printer label and a short large-label sheet go to the printer portrait, with their
+// own width and length. Where ESTOQUE_PRINT_QUEUE names a print queue they are also printed on it
+// (its job's media and orientation are then to be read back from the queue).
+void TstEtiquetas::labelsGoOutOnTheirOwnPaper()
+{
+    produtos(20);
+    auto impressos = impressora();
+    TFormEtiqueta2 rotulo;
+    rotulo.Edit1->setText("000101");
+    rotulo.Edit2->setText("000101");
+    ts::click(rotulo.BitBtn2);
+    QCOMPARE(impressos->size(), 1);
+    TFormEtiqueta folha;
+    folha.Edit1->setText("000101");
+    folha.Edit2->setText("000120");
+    folha.RadioGroup1->setItemIndex(3);
+    const auto r = roda(*m_env, folha);
+    QCOMPARE(r->linhas.size(), 5);
+    const QList<std::pair<PageModel, QSizeF>> paginas{std::pair{impressos->first(), QSizeF(110.33125, 63.5)},
+                                                      std::pair{r->modelo, QSizeF(210, mm(5 * 71 + 20))}};
+    for (const auto& [m, papel] : paginas) {
+        QVERIFY(std::abs(m.pageSizeMm.width() - papel.width()) < 1e-6 && std::abs(m.pageSizeMm.height() - papel.height()) < 1e-6);
+        const QPageLayout pl = pageLayoutOf(m);
+        QCOMPARE(pl.orientation(), QPageLayout::Portrait);
+        const QSizeF s = pl.pageSize().size(QPageSize::Millimeter);
+        QVERIFY2(std::abs(s.width() - papel.width()) < 0.01 && std::abs(s.height() - papel.height()) < 0.01,
+                 qPrintable(QString("%1 x %2 mm").arg(s.width()).arg(s.height())));
+        const QString fila = qEnvironmentVariable("ESTOQUE_PRINT_QUEUE");
+        if (!fila.isEmpty()) {
+            QString erro;
+            QVERIFY2(printModel(m, &erro, QPrinterInfo::printerInfo(fila)), qPrintable(erro));
+        }
+    }
+    TS_VERIFY_DOOR(*m_env);
+}
 
 void TstEtiquetas::printerWindowOpens()
 {

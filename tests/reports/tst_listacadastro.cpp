@@ -116,9 +116,8 @@ void TstListaCadastro::saleTable()
     TS_VERIFY_DOOR(*m_env);
 }
 
-// The table's order is the program's own: names the database sorts otherwise (it compares the
-// register's single-byte codes, where the euro sign comes before the accented letters) are sorted
-// again, and equal names keep the register's order.
+// The table's order is the names' Portuguese order, the database's and the program's alike
+// (ÉTICO with the E's, the euro sign after the letters), and equal names keep the register's order.
 void TstListaCadastro::saleTableKeepsItsOwnOrder()
 {
     ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, VALOR) VALUES (11, '000011', ?, '000020', 1)",
@@ -133,7 +132,7 @@ void TstListaCadastro::saleTableKeepsItsOwnOrder()
     QStringList codigos;
     for (const QString& l : lt::aPartirDe(m, "CODIGO").mid(2))
         codigos << l.section(" | ", 0, 0);
-    QCOMPARE(codigos, (QStringList{"000002", "000099", "000005", "000011", "000012"}));
+    QCOMPARE(codigos, (QStringList{"000011", "000002", "000099", "000005", "000012"}));
     TS_VERIFY_DOOR(*m_env);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/report/Render.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -204,12 +205,22 @@ void renderPage(QPainter& p, const PageModel& model, int page)
             p.drawImage(target, *it.image);
             break;
         }
-        case PageItem::Kind::Bar:
+        case PageItem::Kind::Bar: {
+            // The narrow bar a whole number of the device's dots where it spans one or more, so
+            // that every narrow and wide bar keeps its width (a scanner reads their ratio); the
+            // symbol then stays within its width, never beyond it.
+            const double modulePx = it.number * sx;
+            const double dots = modulePx >= 1 ? std::floor(modulePx) : modulePx;
+            const double k = modulePx > 0 ? dots / modulePx : 1;
+            const double x0 = modulePx >= 1 ? std::round(it.rect.x() * sx) : it.rect.x() * sx;
             p.setRenderHint(QPainter::Antialiasing, false);
-            for (const QRectF& bar : barRects(it))
-                p.fillRect(toPx(bar), Qt::black);
+            for (const QRectF& bar : barRects(it)) {
+                const QRectF r = toPx(bar);
+                p.fillRect(QRectF(x0 + (r.x() - it.rect.x() * sx) * k, r.y(), r.width() * k, r.height()), Qt::black);
+            }
             p.setRenderHint(QPainter::Antialiasing, true);
             break;
+        }
         }
     }
     p.restore();
