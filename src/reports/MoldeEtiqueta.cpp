@@ -46,6 +46,15 @@ int alturaQueCabe(int altura, int fallback, double topo, double base)
         return altura;
     return std::min(fallback, cabe);
 }
+// The first lines of a layout file: the band's height (at least a pixel), then the columns'
+// lefts within the sheet's width.
+template <size_t N> QVector<LinhaLida> linhasDaFaixa(int altura, const int (&colunas)[N])
+{
+    QVector<LinhaLida> linhas{{altura, 1, std::numeric_limits<int>::max()}};
+    for (const int c : colunas)
+        linhas.append({c, 0, kLarguraUtilPx});
+    return linhas;
+}
 } // namespace
 
 LayoutGrande leLayoutGrande()
@@ -54,14 +63,9 @@ LayoutGrande leLayoutGrande()
     constexpr int base = 7;
     // The top margin leaves room for a row of the fallback height above the bottom margin.
     const int maiorTopo = int(kComprimento - base - mm(f.altura));
-    const QVector<int> v = leLayout(kArquivoGrande, {{f.altura, 1, std::numeric_limits<int>::max()},
-                                                     {f.colunas[0], 0, kLarguraUtilPx},
-                                                     {f.colunas[1], 0, kLarguraUtilPx},
-                                                     {f.colunas[2], 0, kLarguraUtilPx},
-                                                     {f.colunas[3], 0, kLarguraUtilPx},
-                                                     {f.topo, 0, maiorTopo},
-                                                     {f.fonteBarras, 1, kMaiorFonte},
-                                                     {f.fonteTexto, 1, kMaiorFonte}});
+    QVector<LinhaLida> linhas = linhasDaFaixa(f.altura, f.colunas);
+    linhas += {{f.topo, 0, maiorTopo}, {f.fonteBarras, 1, kMaiorFonte}, {f.fonteTexto, 1, kMaiorFonte}};
+    const QVector<int> v = leLayout(kArquivoGrande, linhas);
     LayoutGrande l;
     for (int c = 0; c < 4; ++c)
         l.colunas[c] = v[1 + c];
@@ -78,15 +82,9 @@ LayoutPequena leLayoutPequena()
     constexpr int base = 10;
     const int maiorTopo = int(kComprimento - base - mm(f.altura));
     // Lines 7 and 8 are not read: their fallbacks are never used.
-    const QVector<int> v = leLayout(kArquivoPequena, {{f.altura, 1, std::numeric_limits<int>::max()},
-                                                      {f.colunas[0], 0, kLarguraUtilPx},
-                                                      {f.colunas[1], 0, kLarguraUtilPx},
-                                                      {f.colunas[2], 0, kLarguraUtilPx},
-                                                      {f.colunas[3], 0, kLarguraUtilPx},
-                                                      {f.colunas[4], 0, kLarguraUtilPx},
-                                                      {0, 0, 0},
-                                                      {0, 0, 0},
-                                                      {f.topo, 0, maiorTopo}});
+    QVector<LinhaLida> linhas = linhasDaFaixa(f.altura, f.colunas);
+    linhas += {{0, 0, 0}, {0, 0, 0}, {f.topo, 0, maiorTopo}};
+    const QVector<int> v = leLayout(kArquivoPequena, linhas);
     LayoutPequena l;
     for (int c = 0; c < 5; ++c)
         l.colunas[c] = v[1 + c];

@@ -973,7 +973,8 @@ void TestReport::heldTextsCutAlikeAtEveryResolution()
     const Font f = arial(10);
     Layout l;
     l.page = PageSetup::a4();
-    const double w = textSizeMm("WALDEMAR MOURAO", f).width() + 0.2;
+    // The D would run 0.3 mm into the next column.
+    const double w = textSizeMm("WALDEMAR MOURAO D", f).width() - 0.3;
     l.titleBand(20).addText(0, 5, nome, f, Align::Left, w);
     const PageModel m = l.generate();
     QVERIFY(!m.pages[0].items[0].whole);
