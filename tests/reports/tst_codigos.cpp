@@ -179,7 +179,21 @@ void TstCodigos::fourteenWidestCharactersPrintWhole()
     if (qEnvironmentVariableIsSet("ESTOQUE_CODE_TABLE"))
         qInfo("| %s | %.1f mm | %s, printed at %g pt | %.1f mm |", QTest::currentDataTag(), item->rect.width(),
               qPrintable(item->font.family), item->font.points, largura);
-    // In the PDF and at the preview's resolutions, the same characters.
+    // The preview at 100 % (96 dpi) and at page width (a 1280-pixel window: some 140 dpi): the
+    // last character's ink where the page model measured it.
+    for (const double dpi : {96.0, 140.0}) {
+        const QImage img = renderPageImage(m, 0, dpi);
+        const double px = dpi / 25.4;
+        const double inicioUltimo = item->align == Align::Right
+            ? item->rect.right() - textSizeMm(QString(codigo.back()), item->font).width()
+            : item->rect.left() + textSizeMm(codigo.chopped(1), item->font).width();
+        int tinta = 0;
+        for (int y = int(item->rect.top() * px); y < int(item->rect.bottom() * px); ++y)
+            for (int x = int(inicioUltimo * px) + 1; x < int((inicioUltimo + 0.5 * textSizeMm(QString(codigo.back()), item->font).width()) * px) + 1; ++x)
+                tinta += qGray(img.pixel(x, y)) < 160;
+        QVERIFY2(tinta > 0, qPrintable(QString("%1 dpi: no ink in the last character").arg(dpi)));
+    }
+    // In the PDF, the same characters.
     const QString pdf = m_dir.filePath("codigo.pdf");
     QVERIFY(exportPdf(m, pdf));
     QVERIFY2(lt::textoPdf(pdf).contains(codigo), qPrintable(lt::textoPdf(pdf)));
