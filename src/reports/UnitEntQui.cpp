@@ -9,8 +9,8 @@ QString PeriodoEntrada;
 using namespace pf::report;
 
 namespace {
-constexpr double xCodigo = 0, wCodigo = 23;   // 14 digits at Arial 8: 22 mm
-constexpr double xData = 25, wData = 17;
+constexpr double xCodigo = 0, wCodigo = 24;   // 14 characters at fixed-pitch 8 pt: 23.7 mm
+constexpr double xData = 25.5, wData = 16.5;
 constexpr double xNome = 44, wNome = 68;
 constexpr double xLocal = 114, wLocal = 24;
 constexpr double xValor = 140, wValor = 24;

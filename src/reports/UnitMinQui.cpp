@@ -9,8 +9,8 @@ using namespace pf::report;
 
 namespace {
 
-constexpr double xCodigo = 0, wCodigo = 20;
-constexpr double xNome = 22, wNome = 70;
+constexpr double xCodigo = 0, wCodigo = 22.5;   // 14 digits at Arial 8: 22 mm
+constexpr double xNome = 23.5, wNome = 68.5;
 constexpr double xUnid = 93, wUnid = 8;
 constexpr double xAtual = 102, wAtual = 20;
 constexpr double xMinimo = 124, wMinimo = 20;

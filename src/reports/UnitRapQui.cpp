@@ -10,8 +10,8 @@ using namespace pf::report;
 namespace {
 
 // Columns, in mm from the left margin.
-constexpr double xCodigo = 0, wCodigo = 18;
-constexpr double xLote = 20, wLote = 14;
+constexpr double xCodigo = 0, wCodigo = 19.5;   // 14 digits at Arial 7: 19.2 mm
+constexpr double xLote = 20.5, wLote = 13.5;
 constexpr double xNcm = 35, wNcm = 15;
 constexpr double xIcms = 51, wIcms = 8;
 constexpr double xUnid = 60, wUnid = 8;
