@@ -11,8 +11,8 @@ using namespace pf::report;
 namespace {
 
 // Columns, in mm from the left margin.
-constexpr double xCodigo = 0, wCodigo = 30;
-constexpr double xNome = 33, wNome = 68;
+constexpr double xCodigo = 0, wCodigo = 33.5;   // 14 digits at Arial 12: 33 mm
+constexpr double xNome = 34.5, wNome = 66.5;
 constexpr double xQuant = 102, wQuant = 38;
 constexpr double xCusto = 141, wCusto = 27;
 constexpr double xTotal = 169, wTotal = 26.9;
