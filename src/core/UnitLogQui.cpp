@@ -24,7 +24,8 @@ TFormLogQui::TFormLogQui(TFormLogs& logs) : m_linhas(logs.QLOGS)
     titulo.addHRule(17.5);
 
     Band& d = QuickRep1.detail(4.8);
+    // The user's name is held to its column, up to a millimetre before the history.
     d.addField(2.1, 0.4, 0, QStringLiteral("DATA"), fonte);
-    d.addField(40.2, 0.4, 0, QStringLiteral("USUARIO"), fonte);
+    d.addField(40.2, 0.4, 76.2 - 1 - 40.2, QStringLiteral("USUARIO"), fonte);
     d.addField(76.2, 0.4, 0, QStringLiteral("HISTORICO"), fonte);
 }

@@ -72,7 +72,7 @@ TFormCompraQui::TFormCompraQui(TFormCompras& compras, bool temFornecedor)
 
     Band& d = QuickRep1.detail(5);
     d.frame = FrameLeft | FrameRight | FrameBottom;
-    d.addField(xCodigo, 0.8, wCodigo, QStringLiteral("CODIGO"), f9);
+    d.addField(xCodigo, 0.8, wCodigo, QStringLiteral("CODIGO"), f9)->setWhole();
     d.addField(xNome, 0.8, wNome, QStringLiteral("NOME"), f9)->setMaxChars(30);
     d.addField(xQuant, 0.8, wQuant, QStringLiteral("QUANT"), f9, Align::Right)->setFieldFormat(impresso::numeroGeral);
     d.addField(xCusto, 0.8, wCusto, QStringLiteral("CUSTO"), f9, Align::Right)->setFieldFormat(impresso::numeroGeral);

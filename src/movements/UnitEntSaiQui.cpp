@@ -19,7 +19,7 @@ TFormEntSaiQui::TFormEntSaiQui(pf::DataSet& itens, pf::DataSet& empresa) : m_ite
 
     Band& d = QuickRep1.detail(5);
     d.frame = FrameLeft | FrameRight | FrameBottom;
-    d.addField(2, 0.8, 26, QStringLiteral("Codigo"), f9);
+    d.addField(2, 0.8, 26, QStringLiteral("Codigo"), f9)->setWhole();
     d.addField(30, 0.8, 125, QStringLiteral("Nome"), f9);
     d.addField(160, 0.8, 28, QStringLiteral("Quantidade"), f9, Align::Right)->setFieldFormat(impresso::numeroGeral);
     d.addVRule(28.5);

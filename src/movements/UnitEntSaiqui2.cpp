@@ -35,7 +35,7 @@ TFormEntSaiqui2::TFormEntSaiqui2(pf::DataSet& itens, pf::DataSet& empresa) : m_i
 
     Band& d = QuickRep1.detail(5);
     d.frame = FrameLeft | FrameRight;
-    d.addField(2, 0.8, 26, QStringLiteral("Codigo"), f9);
+    d.addField(2, 0.8, 26, QStringLiteral("Codigo"), f9)->setWhole();
     d.addField(30, 0.8, 88, QStringLiteral("Nome"), f9);
     d.addField(120, 0.8, 20, QStringLiteral("Quantidade"), f9, Align::Right)->setFieldFormat(impresso::numeroGeral);
     d.addField(142, 0.8, 20, QStringLiteral("Valor"), f9, Align::Right)->setFieldFormat(dinheiro);

@@ -355,6 +355,7 @@ void TBuscaPessoa::abre()
 {
     pf::dialogs::guarded([this] {
         Tab.open();
+        Tab.setNameOrder({QStringLiteral("NOME")});
         Tab.setSortFields({m_cfg.ordemNome ? QStringLiteral("NOME") : QStringLiteral("CODIGO")});
         Tab.first();
     });

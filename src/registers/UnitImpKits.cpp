@@ -50,7 +50,7 @@ TFormImpKits::TFormImpKits(TTabela& tabela)
 
     // Detail: one per kit; a rule and the small captions of its components under it.
     Band& d = QuickRep1.detail(11);
-    d.addField(xCodigo, 0.5, wCodigo, QStringLiteral("CODIGO"), f12);
+    d.addField(xCodigo, 0.5, wCodigo, QStringLiteral("CODIGO"), f12)->setWhole();
     d.addField(xNome, 0.5, wNome, QStringLiteral("NOME"), f12);
     d.addField(xValor, 0.5, wValor, QStringLiteral("VALOT"), f12, Align::Right)->setFieldFormat(textoSimples);
     d.addHRule(6.5, xCodigo + 5);
@@ -62,7 +62,7 @@ TFormImpKits::TFormImpKits(TTabela& tabela)
     // Sub-detail: the kit's components.
     SubDetail& sd = QuickRep1.addSubDetail(&m_componentes);
     Band& c = sd.band(4);
-    c.addField(xCodigo + 5, 0, wCodigo, QStringLiteral("CODPROD"), f8);
+    c.addField(xCodigo + 5, 0, wCodigo, QStringLiteral("CODPROD"), f8)->setWhole();
     c.addField(xNome, 0, wNome, QStringLiteral("NOME"), f8);
     c.addField(xValor, 0, wValor, QStringLiteral("QUANT"), f8, Align::Right)->setFieldFormat(textoSimples);
     sd.footer(3);   // an empty footer after each kit's components

@@ -11,8 +11,8 @@ using namespace pf::report;
 namespace {
 
 // Columns, in mm from the left margin.
-constexpr double xCodigo = 0, wCodigo = 30;
-constexpr double xNome = 33, wNome = 68;
+constexpr double xCodigo = 0, wCodigo = 33.5;   // 14 digits at Arial 12: 33 mm
+constexpr double xNome = 34.5, wNome = 66.5;
 constexpr double xQuant = 102, wQuant = 38;
 constexpr double xCusto = 141, wCusto = 27;
 constexpr double xTotal = 169, wTotal = 26.9;
@@ -67,7 +67,7 @@ TFormImpPratoQui::TFormImpPratoQui(TTabela& tabela)
 
     // Detail: one per component.
     Band& d = QuickRep1.detail(6);
-    d.addField(xCodigo, 0.5, wCodigo, QStringLiteral("CODPROD"), f12, Align::Right);
+    d.addField(xCodigo, 0.5, wCodigo, QStringLiteral("CODPROD"), f12, Align::Right)->setWhole();
     d.addField(xNome, 0.5, wNome, QStringLiteral("NOME"), f12);
     m_quant = alinhado(d, xQuant, 0.5, wQuant, kMascaraQuant, 13, f12);
     m_custo = alinhado(d, xCusto, 0.5, wCusto, kMascaraValor, 12, f12);

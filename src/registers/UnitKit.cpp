@@ -519,6 +519,7 @@ void TFormKit::BImprimirComposicao1Click()
 void TFormKit::ARelatoriosdosKits1Click()
 {
     TTabela& t = tabela();
+    t.TabkitMaster.setNameOrder({QStringLiteral("NOME")});
     t.TabkitMaster.setSortFields({QStringLiteral("NOME")});
     // The list puts the components on each kit as it prints; the link follows again after it.
     if (Componentes)

@@ -77,7 +77,7 @@ void TFormLcPro::FormShow()
     if (Tabela)
         Tabela->TabProd.close();
     TabProd.close();
-    TabProd.setSql(QStringLiteral("Select  first 10 * from Produtos\norder by nome"));
+    TabProd.setSql(QStringLiteral("Select  first 10 * from Produtos\norder by nome collate WIN_PTBR, nome, codigo"));
     pf::dialogs::guarded([this] { TabProd.open(); });
 }
 

@@ -95,12 +95,10 @@ void TFormListaPessoa::BitBtn1Click()
 void TFormListaPessoa::BitBtn2Click()
 {
     BitBtn2->setEnabled(false);
+    Tabela.setNameOrder({QStringLiteral("NOME")});
     Tabela.setSortFields({RadioGroup1->itemIndex() == 1 ? QStringLiteral("NOME") : QStringLiteral("CODIGO")});
     Tabela.first();
-    {
-        TListaPessoaQui layout(*this);
-        layout.Preview(this);
-    }
+    mostraLayout();
     BitBtn2->setEnabled(true);
     close();
 }
@@ -182,7 +180,7 @@ TListaPessoaQui::TListaPessoaQui(TFormListaPessoa& selecao) : m_linhas(selecao.T
     ch.addHRule(ch.height - 0.3);
 
     Band& d = QuickRep1.detail(3 * linha + 1.5);
-    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f8, Align::Right);
+    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f8, Align::Right)->setWhole();
     d.addField(xNome, 0, wNome, QStringLiteral("NOME"), f8);
     d.addField(xEndereco, 0, wEndereco, QStringLiteral("ENDERECO"), f8);
     d.addField(xCidade, linha, wCidade, QStringLiteral("CIDADE"), f8);

@@ -54,6 +54,8 @@ public:
 protected:
     TFormListaPessoa(const ConfigPessoa& config, QWidget* parent);
     void closeEvent(QCloseEvent* e) override;
+    // Creates the listing's own layout, shows its preview and frees it.
+    virtual void mostraLayout() = 0;
 
 private:
     ConfigPessoa m_config;

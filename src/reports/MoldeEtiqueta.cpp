@@ -7,6 +7,7 @@
 #include "platform/system/Settings.h"
 
 #include <algorithm>
+#include <limits>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,27 +29,48 @@ QVector<int> leLayout(const QString& arquivo, const QVector<LinhaLida>& linhas)
     for (int i = 0; i < linhas.size(); ++i) {
         const LinhaLida& l = linhas[i];
         const std::optional<qint32> n = i < texto.size() ? pf::parseInt(texto[i]) : std::nullopt;
-        valores << ((n && !(l.positivo && *n <= 0)) ? int(*n) : l.fallback);
+        valores << ((n && *n >= l.minimo && *n <= l.maximo) ? int(*n) : l.fallback);
     }
     return valores;
 }
 
+namespace {
+constexpr double kComprimento = 297;   // the sheet's length, mm
+
+// The band's height in pixels: a row no taller than the page between its margins; beyond it
+// the fallback, or the whole room when even that does not fit.
+int alturaQueCabe(int altura, int fallback, double topo, double base)
+{
+    const int cabe = int((kComprimento - topo - base) * 96 / 25.4);
+    if (altura <= cabe)
+        return altura;
+    return std::min(fallback, cabe);
+}
+// The first lines of a layout file: the band's height (at least a pixel), then the columns'
+// lefts within the sheet's width.
+template <size_t N> QVector<LinhaLida> linhasDaFaixa(int altura, const int (&colunas)[N])
+{
+    QVector<LinhaLida> linhas{{altura, 1, std::numeric_limits<int>::max()}};
+    for (const int c : colunas)
+        linhas.append({c, 0, kLarguraUtilPx});
+    return linhas;
+}
+} // namespace
+
 LayoutGrande leLayoutGrande()
 {
     const LayoutGrande f;
-    const QVector<int> v = leLayout(kArquivoGrande, {{f.altura, true},
-                                                     {f.colunas[0]},
-                                                     {f.colunas[1]},
-                                                     {f.colunas[2]},
-                                                     {f.colunas[3]},
-                                                     {f.topo},
-                                                     {f.fonteBarras, true},
-                                                     {f.fonteTexto, true}});
+    constexpr int base = 7;
+    // The top margin leaves room for a row of the fallback height above the bottom margin.
+    const int maiorTopo = int(kComprimento - base - mm(f.altura));
+    QVector<LinhaLida> linhas = linhasDaFaixa(f.altura, f.colunas);
+    linhas += {{f.topo, 0, maiorTopo}, {f.fonteBarras, 1, kMaiorFonte}, {f.fonteTexto, 1, kMaiorFonte}};
+    const QVector<int> v = leLayout(kArquivoGrande, linhas);
     LayoutGrande l;
-    l.altura = v[0];
     for (int c = 0; c < 4; ++c)
         l.colunas[c] = v[1 + c];
     l.topo = v[5];
+    l.altura = alturaQueCabe(v[0], f.altura, l.topo, base);
     l.fonteBarras = v[6];
     l.fonteTexto = v[7];
     return l;
@@ -57,22 +79,32 @@ LayoutGrande leLayoutGrande()
 LayoutPequena leLayoutPequena()
 {
     const LayoutPequena f;
+    constexpr int base = 10;
+    const int maiorTopo = int(kComprimento - base - mm(f.altura));
     // Lines 7 and 8 are not read: their fallbacks are never used.
-    const QVector<int> v = leLayout(kArquivoPequena, {{f.altura, true},
-                                                      {f.colunas[0]},
-                                                      {f.colunas[1]},
-                                                      {f.colunas[2]},
-                                                      {f.colunas[3]},
-                                                      {f.colunas[4]},
-                                                      {0},
-                                                      {0},
-                                                      {f.topo}});
+    QVector<LinhaLida> linhas = linhasDaFaixa(f.altura, f.colunas);
+    linhas += {{0, 0, 0}, {0, 0, 0}, {f.topo, 0, maiorTopo}};
+    const QVector<int> v = leLayout(kArquivoPequena, linhas);
     LayoutPequena l;
-    l.altura = v[0];
     for (int c = 0; c < 5; ++c)
         l.colunas[c] = v[1 + c];
     l.topo = v[8];
+    l.altura = alturaQueCabe(v[0], f.altura, l.topo, base);
     return l;
+}
+
+double larguraDasBarras(const QList<double>& esquerdas, double larguraUtil)
+{
+    constexpr double kQuietZone = 1.5;
+    double largura = larguraUtil;
+    for (const double e : esquerdas) {
+        double ate = larguraUtil;
+        for (const double outra : esquerdas)
+            if (outra > e)
+                ate = std::min(ate, outra);
+        largura = std::min(largura, ate - e);
+    }
+    return std::max(1.0, largura - kQuietZone);
 }
 
 // ---- work table ------------------------------------------------------------------------

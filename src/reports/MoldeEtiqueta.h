@@ -31,12 +31,18 @@ inline const QString kArquivoPequena = QStringLiteral("etiqueta2.INI");
 
 // One line of a layout file as a report reads it.
 struct LinhaLida {
-    int fallback = 0;        // when the line is missing or not a whole number
-    bool positivo = false;   // zero or less counts as missing (band heights, font sizes)
+    int fallback = 0;        // when the line is missing, not a whole number or out of bounds
+    int minimo = 0;          // the bounds of a figure that fits the page
+    int maximo = 0;
 };
 // The values of a layout file of the settings folder; a missing file gives every fallback.
 // Lines beyond those asked for are ignored.
 QVector<int> leLayout(const QString& arquivo, const QVector<LinhaLida>& linhas);
+
+// What fits an A4 sheet 210 mm wide and 297 mm long with 10 mm side margins: a column's left
+// within the 190 mm between them (pixels), a font no larger than the page (points).
+constexpr int kLarguraUtilPx = 718;
+constexpr int kMaiorFonte = 842;
 
 // etiqueta1.INI: band height, lefts of columns 1 to 4 (pixels), top margin (mm), bar-code and
 // text font sizes (points).
@@ -57,6 +63,10 @@ struct LayoutPequena {
     int topo = 12;
 };
 LayoutPequena leLayoutPequena();
+
+// The width a label's bar code keeps within (mm): from its left up to the nearest label to the
+// right of it, less a quiet zone for the scanner; the last one up to the right margin.
+double larguraDasBarras(const QList<double>& esquerdas, double larguraUtil);
 
 // ---- work table ------------------------------------------------------------------------
 

@@ -87,7 +87,10 @@ void ordena(const pf::DataSet& ds, QVector<QVector<QVariant>>& linhas, const QSt
     ponteiros.reserve(linhas.size());
     for (const QVector<QVariant>& l : std::as_const(linhas))
         ponteiros.append(&l);
-    const QVector<int> ordem = pf::values::sortedOrder(ponteiros, colunas);
+    QVector<pf::TextOrder> ordens;
+    for (const int c : colunas)
+        ordens.append(ds.textOrder(c));
+    const QVector<int> ordem = pf::values::sortedOrder(ponteiros, colunas, false, ordens);
     bool mudou = false;
     for (int i = 0; i < ordem.size() && !mudou; ++i)
         mudou = ordem[i] != i;

@@ -57,7 +57,7 @@ TFormBal::TFormBal(TFormBalMen& selecao) : m_rela(selecao.rela)
     gh.beforePrint = [this](Band& b) { return QRGroup1BeforePrint(b); };
 
     Band& d = QuickRep1.detail(3.6);
-    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f7, Align::Right);
+    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f7, Align::Right)->setWhole();
     d.addField(xNome, 0, wNome, QStringLiteral("NOME"), f7)->setMaxChars(35).setTrimmed(true);
     d.addField(xNcm, 0, wNcm, QStringLiteral("NCM"), f7);
     d.addField(xUnid, 0, wUnid, QStringLiteral("UNIDADE"), f7);

@@ -37,6 +37,7 @@ TFormBalCen::TFormBalCen(QWidget* parent)
     TabCenCusto.addField(QStringLiteral("CUSTO"), pf::FieldType::Float);
     TabCenCusto.addField(QStringLiteral("CCUSTO"), pf::FieldType::String, 12);
     TabCenCusto.setIndice({QStringLiteral("CCUSTO"), QStringLiteral("NOME")});
+    TabCenCusto.setNameOrder({QStringLiteral("NOME")});
 
     RadioGroup4 = molde::criaBaseValor(this, molde::BaseCusto, QStringLiteral("RadioGroup4"));
     const resumo::JanelaResumo c = resumo::montaJanela(this, QStringLiteral("Centro de Custo"), RadioGroup4);
@@ -77,13 +78,13 @@ QString TFormBalCen::sqlSaidas(bool todos, int base)
                           "(select CODIGO || '' as CODIGO, sum(SAIDA) as QSAI from ESTFIC "
                           "where DATA between ? and ? and SAIDA > 0%1 group by CODIGO || '') s "
                           "left join PRODUTOS p on p.CODIGO = s.CODIGO "
-                          "order by coalesce(p.CLASSE, ''), substring(coalesce(p.NOME, '') from 1 for 30), s.CODIGO")
+                          "order by coalesce(p.CLASSE, ''), substring(coalesce(p.NOME, '') from 1 for 30) collate WIN_PTBR, "
+                          "substring(coalesce(p.NOME, '') from 1 for 30), s.CODIGO")
         .arg(todos ? QString() : QStringLiteral(" and CCUSTO = ?"), molde::colunaBaseValor(base));
 }
 
-void TFormBalCen::geraLinhas(qint32 centro, const QDate& de, const QDate& ate)
+void TFormBalCen::geraLinhas(bool todos, qint32 centro, const QDate& de, const QDate& ate)
 {
-    const bool todos = centro == 0;
     QFic.close();
     QFic.setSql(sqlSaidas(todos, RadioGroup4->itemIndex()));
     QFic.clearParams();
@@ -131,8 +132,10 @@ void TFormBalCen::BitBtn2Click()
         QDate de, ate;
         if (!resumo::lePeriodo(MaskEdit1, MaskEdit2, de, ate))
             return;
-        const qint32 centro = resumo::codigoEscolhido(ComboBox1);
-        geraLinhas(centro, de, ate);
+        // All cost centres only for "000000"; "0" and "00" are cost centre 0.
+        const bool todos = pf::trim(ComboBox1->currentText().left(6)) == QLatin1String("000000");
+        const qint32 centro = todos ? 0 : resumo::codigoEscolhido(ComboBox1);
+        geraLinhas(todos, centro, de, ate);
 
         TFormBalCenQui layout(*this);
         FormBalCenQui = &layout;

@@ -43,7 +43,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void geraLinhas(qint32 centro, const QDate& de, const QDate& ate);
+    void geraLinhas(bool todos, qint32 centro, const QDate& de, const QDate& ate);
     bool m_fechado = false;
 };
 

@@ -10,8 +10,8 @@ TFormBalCenQui* FormBalCenQui = nullptr;
 using namespace pf::report;
 
 namespace {
-constexpr double xCodigo = 0, wCodigo = 24;
-constexpr double xNome = 26, wNome = 74;
+constexpr double xCodigo = 0, wCodigo = 28;   // 14 digits at Arial 10: 27.5 mm
+constexpr double xNome = 30, wNome = 70;
 constexpr double xSaida = 102, wSaida = 28;
 constexpr double xCusto = 132, wCusto = 30;
 constexpr double xTotal = 164, wTotal = 31.9;
@@ -53,7 +53,7 @@ TFormBalCenQui::TFormBalCenQui(TFormBalCen& selecao) : m_selecao(selecao), m_lin
     gh.beforePrint = [this](Band& b) { return QRGroup1BeforePrint(b); };
 
     Band& d = QuickRep1.detail(5);
-    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f10);
+    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f10)->setWhole();
     d.addField(xNome, 0, wNome, QStringLiteral("NOME"), f10);
     m_saida = resumo::figuraAlinhada(d, xSaida, 0, wSaida, molde::kMascaraQuant, f10);
     m_custo = resumo::figuraAlinhada(d, xCusto, 0, wCusto, molde::kMascaraValor, f10);

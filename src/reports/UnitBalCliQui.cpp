@@ -66,7 +66,7 @@ TFormBalCliQui::TFormBalCliQui(TFormBalCli& selecao) : m_linhas(selecao.TabCenCu
 
     Band& d = QuickRep1.detail(2 * linha + 0.5);
     d.addField(xData, 0, wData, QStringLiteral("Data"), f);
-    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f);
+    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f)->setWhole();
     d.addField(xUnid, 0, wUnid, QStringLiteral("UNIDADE"), f);
     d.addField(xNome, 0, wNome, QStringLiteral("NOME"), f);
     d.addField(xLoc, linha, wLoc, QStringLiteral("LOCACAO"), f);

@@ -45,7 +45,7 @@ TFormBalFor::TFormBalFor(TFormEstFor& selecao) : m_linhas(selecao.TabCenCusto)
     ch.addHRule(4.5);
 
     Band& d = QuickRep1.detail(4);
-    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f8);
+    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f8)->setWhole();
     d.addField(xNome, 0, wNome, QStringLiteral("NOME"), f8);
     d.addField(xUnid, 0, wUnid, QStringLiteral("UNIDADE"), f8);
     m_entrada = figura(d, xEnt, 0, wEnt, molde::kMascaraQuant, f8);

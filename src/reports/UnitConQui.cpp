@@ -48,7 +48,7 @@ TFormConQui::TFormConQui(TFormContar& selecao) : m_rela(selecao.rela)
 
     // A taller band: room to write the counted quantity on the line.
     Band& d = QuickRep1.detail(7);
-    d.addField(xCodigo, 2, wCodigo, QStringLiteral("CODIGO"), f7, Align::Right);
+    d.addField(xCodigo, 2, wCodigo, QStringLiteral("CODIGO"), f7, Align::Right)->setWhole();
     d.addField(xNome, 2, wNome, QStringLiteral("NOME"), f7);
     d.addField(xLocal, 2, wLocal, QStringLiteral("LOCACAO"), f7);
     d.addField(xUnid, 2, wUnid, QStringLiteral("UNIDADE"), f7);

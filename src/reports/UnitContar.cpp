@@ -139,6 +139,8 @@ void TFormContar::geraLinhas()
         l[rUnid] = molde::texto(v, pUnid);
         linhas.append(std::move(l));
     }
+    // The group and the name sort as names; the group and the code by their characters.
+    rela.setNameOrder(alfabetica ? QStringList{QStringLiteral("INDEX")} : QStringList{});
     rela.carrega(std::move(linhas));
 }
 

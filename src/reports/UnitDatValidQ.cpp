@@ -46,7 +46,7 @@ TFormDatValidQ::TFormDatValidQ(TFormDatValid& selecao) : m_prod(selecao.QProd)
     gh.addField(30, 1, 20, QStringLiteral("CLASSE"), arial(8, true));
 
     Band& d = QuickRep1.detail(4);
-    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f8);
+    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f8)->setWhole();
     d.addField(xNome, 0, wNome, QStringLiteral("NOME"), f8);
     d.addField(xUnid, 0, wUnid, QStringLiteral("UNIDADE"), f8);
     d.addField(xValidade, 0, wValidade, QStringLiteral("VALIDADE"), f8);

@@ -9,8 +9,8 @@ QString PeriodoEntrada;
 using namespace pf::report;
 
 namespace {
-constexpr double xCodigo = 0, wCodigo = 22;
-constexpr double xData = 24, wData = 18;
+constexpr double xCodigo = 0, wCodigo = 24;   // 14 characters at fixed-pitch 8 pt: 23.7 mm
+constexpr double xData = 25.5, wData = 16.5;
 constexpr double xNome = 44, wNome = 68;
 constexpr double xLocal = 114, wLocal = 24;
 constexpr double xValor = 140, wValor = 24;
@@ -50,7 +50,7 @@ TFormEntQui::TFormEntQui(TFormEntrada& selecao) : m_selecao(selecao), m_linhas(s
     ch.addHRule(4.5);
 
     Band& d = QuickRep1.detail(4);
-    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f, Align::Right);
+    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f, Align::Right)->setWhole();
     d.addField(xData, 0, wData, QStringLiteral("DATA"), f);
     QRLabelProduto = d.addText(xNome, 0, QString(), f, Align::Left, wNome);
     QRLabelLocal = d.addText(xLocal, 0, QString(), arial(8), Align::Left, wLocal);

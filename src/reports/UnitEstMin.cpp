@@ -92,7 +92,8 @@ void TFormEstMin::geraLinhas()
     for (int i = 0; i < somas.size(); ++i) {
         const SomaCodigo& s = somas[i];
         molde::avancaProgresso(ProgressBar1, i + 1, int(somas.size()));
-        const auto achado = produtos.constFind(s.codigo);
+        // A movement row may carry its code with trailing blanks ('000005 '): trimmed as the count sheet does.
+        const auto achado = produtos.constFind(pf::trim(s.codigo));
         if (achado == produtos.constEnd())
             continue;
         const QVector<QVariant> v = QProd.rowValues(*achado);

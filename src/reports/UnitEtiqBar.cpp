@@ -47,12 +47,13 @@ void TFormEtiqBar::FormCreate()
     const double topo = Layout.topo, base = 7;
     double comprimento = 297;
     if (linhas < 9)
-        comprimento = std::max(mm(linhas * Layout.altura + 20), topo + d.height + base);
+        comprimento = std::clamp(mm(double(linhas) * Layout.altura + 20), topo + d.height + base, comprimento);
     QuickRep1.page = PageSetup::custom(210, comprimento).setMargins(topo, 10, 10, base);
 
     QuickRep1.labels.columnLeftMm.clear();
     for (int c = 0; c < PorLinha; ++c)
         QuickRep1.labels.columnLeftMm << mm(Layout.colunas[c]);
+    QRLabelBarras->rect.setWidth(etiqueta::larguraDasBarras(QuickRep1.labels.columnLeftMm, QuickRep1.page.contentWidthMm()));
 }
 
 bool TFormEtiqBar::QRSubDetail1BeforePrint(Band& b)

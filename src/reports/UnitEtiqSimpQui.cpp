@@ -35,6 +35,7 @@ void TFormEtiqSimpQui::FormCreate()
     QuickRep1.labels.columnLeftMm.clear();
     for (int c : Layout.colunas)
         QuickRep1.labels.columnLeftMm << mm(c);
+    QRLabelBarras->rect.setWidth(etiqueta::larguraDasBarras(QuickRep1.labels.columnLeftMm, QuickRep1.page.contentWidthMm()));
 }
 
 bool TFormEtiqSimpQui::QRSubDetail1BeforePrint(Band& b)

@@ -64,7 +64,7 @@ TFormInvQui::TFormInvQui(TFormInve& selecao) : m_prod(selecao.QProd)
     };
 
     Band& d = QuickRep1.detail(4);
-    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f8, Align::Right);
+    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f8, Align::Right)->setWhole();
     d.addField(xNome, 0, wNome, QStringLiteral("NOME"), f8);
     d.addField(xUnid, 0, wUnid, QStringLiteral("UNIDADE"), f8);
     m_qtd = figura(d, xQtd, 0, wQtd, molde::kMascaraQuant, f8);

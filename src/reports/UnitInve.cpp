@@ -100,6 +100,7 @@ void TFormInve::BitBtn2Click()
                                         "valor, impfiscal,estgeral from produtos WHERE estGeral <> '0' and classe = ?"));
             QProd.addBind(grupo);
         }
+        QProd.setNameOrder({QStringLiteral("NOME")});
         QProd.setSortFields({QStringLiteral("CLASSE"), QStringLiteral("NOME")});
         QProd.open();
 

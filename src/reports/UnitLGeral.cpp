@@ -30,7 +30,7 @@ TFormLGeral::TFormLGeral(TFormListGeral& selecao) : m_selecao(selecao), m_linhas
     g.footer(40 * 25.4 / 96);   // 40 pixels of blank space
 
     Band& d = QuickRep1.detail(4);
-    d.addField(0, 0, 22, QStringLiteral("CODIGO"), f8, Align::Right);
+    d.addField(0, 0, 22, QStringLiteral("CODIGO"), f8, Align::Right)->setWhole();
     d.addField(25, 0, 110, QStringLiteral("NOME"), f8);
     d.addField(140, 0, 20, QStringLiteral("UNIDADE"), f8);
     FormCreate();

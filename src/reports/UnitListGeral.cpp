@@ -73,7 +73,8 @@ QString TFormListGeral::sqlProdutos(bool todos, bool alfabetica)
     QString sql = QStringLiteral("Select CODIGO, NOME, CLASSE, UNIDADE\n");
     sql += todos ? QStringLiteral("from produtos \n") : QStringLiteral("from produtos WHERE classe = ?\n");
     if (alfabetica)
-        sql += todos ? QStringLiteral("order by Classe,nome") : QStringLiteral("order by Classe,Nome");
+        sql += todos ? QStringLiteral("order by Classe,nome collate WIN_PTBR, nome, Codigo")
+                     : QStringLiteral("order by Classe,Nome collate WIN_PTBR, Nome, Codigo");
     else
         sql += QStringLiteral("order by Classe,Codigo");
     return sql;

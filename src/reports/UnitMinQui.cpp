@@ -9,8 +9,8 @@ using namespace pf::report;
 
 namespace {
 
-constexpr double xCodigo = 0, wCodigo = 20;
-constexpr double xNome = 22, wNome = 70;
+constexpr double xCodigo = 0, wCodigo = 22.5;   // 14 digits at Arial 8: 22 mm
+constexpr double xNome = 23.5, wNome = 68.5;
 constexpr double xUnid = 93, wUnid = 8;
 constexpr double xAtual = 102, wAtual = 20;
 constexpr double xMinimo = 124, wMinimo = 20;
@@ -48,7 +48,7 @@ TFormMinQui::TFormMinQui(TFormEstMin& selecao) : m_prod(selecao.TabProd)
     // The fields' default display: the general number format.
     auto geral = [](double v) { return pf::floatToStr(v); };
     Band& d = QuickRep1.detail(4);
-    d.addField(xCodigo, 0, wCodigo, QStringLiteral("codigo"), f8);
+    d.addField(xCodigo, 0, wCodigo, QStringLiteral("codigo"), f8)->setWhole();
     d.addField(xNome, 0, wNome, QStringLiteral("nome"), f8);
     d.addField(xUnid, 0, wUnid, QStringLiteral("unidade"), f8);
     d.addFigure(xAtual, 0, wAtual, QString(), f8)->setField(QStringLiteral("estgeral")).setFormatter(geral);

@@ -10,8 +10,8 @@ using namespace pf::report;
 namespace {
 
 // Columns, in mm from the left margin.
-constexpr double xCodigo = 0, wCodigo = 18;
-constexpr double xLote = 20, wLote = 14;
+constexpr double xCodigo = 0, wCodigo = 19.5;   // 14 digits at Arial 7: 19.2 mm
+constexpr double xLote = 20.5, wLote = 13.5;
 constexpr double xNcm = 35, wNcm = 15;
 constexpr double xIcms = 51, wIcms = 8;
 constexpr double xUnid = 60, wUnid = 8;
@@ -64,7 +64,7 @@ TFormRapQui::TFormRapQui(TFormImpRap& selecao) : m_selecao(selecao), m_rela(sele
 
     // Detail.
     Band& d = QuickRep1.detail(3.6);
-    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f7, Align::Right);
+    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f7, Align::Right)->setWhole();
     d.addField(xLote, 0, wLote, QStringLiteral("LOTE"), f7);
     d.addField(xNcm, 0, wNcm, QStringLiteral("NCM"), f7);
     d.addField(xIcms, 0, wIcms, QStringLiteral("ICMS"), f7);

@@ -1,5 +1,7 @@
 #include "reports/UnitRelCli.h"
 
+TFormListCliQui* FormListCliQui = nullptr;
+
 TFormRelCli::TFormRelCli(QWidget* parent)
     : TFormListaPessoa({QStringLiteral("FormRelCli"), QStringLiteral("Relação de Clientes"),
                         QStringLiteral("Listagem de Clientes"), QStringLiteral("CLIENTES"), QStringLiteral("TabCliente"),
@@ -7,4 +9,21 @@ TFormRelCli::TFormRelCli(QWidget* parent)
                        parent),
       TabCliente(Tabela)
 {
+}
+
+void TFormRelCli::mostraLayout()
+{
+    TFormListCliQui layout(*this);
+    FormListCliQui = &layout;
+    layout.Preview(this);
+}
+
+TFormListCliQui::TFormListCliQui(TFormRelCli& selecao) : TListaPessoaQui(selecao)
+{
+}
+
+TFormListCliQui::~TFormListCliQui()
+{
+    if (FormListCliQui == this)
+        FormListCliQui = nullptr;
 }

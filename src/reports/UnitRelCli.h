@@ -7,4 +7,16 @@ class TFormRelCli : public TFormListaPessoa {
 public:
     explicit TFormRelCli(QWidget* parent = nullptr);
     pf::Table& TabCliente;
+
+protected:
+    void mostraLayout() override;
 };
+
+// Its layout: the shared three-line listing.
+class TFormListCliQui : public TListaPessoaQui {
+public:
+    explicit TFormListCliQui(TFormRelCli& selecao);
+    ~TFormListCliQui() override;
+};
+
+extern TFormListCliQui* FormListCliQui;

@@ -1,5 +1,7 @@
 #include "reports/UnitRelFor.h"
 
+TFormForQui* FormForQui = nullptr;
+
 TFormRelFor::TFormRelFor(QWidget* parent)
     : TFormListaPessoa({QStringLiteral("FormRelFor"), QStringLiteral("Relacao de Fornecedor"),
                         QStringLiteral("Listagem de Fornecedor"), QStringLiteral("FORNECEDOR"),
@@ -8,4 +10,21 @@ TFormRelFor::TFormRelFor(QWidget* parent)
                        parent),
       TabForne(Tabela)
 {
+}
+
+void TFormRelFor::mostraLayout()
+{
+    TFormForQui layout(*this);
+    FormForQui = &layout;
+    layout.Preview(this);
+}
+
+TFormForQui::TFormForQui(TFormRelFor& selecao) : TListaPessoaQui(selecao)
+{
+}
+
+TFormForQui::~TFormForQui()
+{
+    if (FormForQui == this)
+        FormForQui = nullptr;
 }

@@ -7,4 +7,16 @@ class TFormRelFor : public TFormListaPessoa {
 public:
     explicit TFormRelFor(QWidget* parent = nullptr);
     pf::Table& TabForne;
+
+protected:
+    void mostraLayout() override;
 };
+
+// Its layout: the shared three-line listing.
+class TFormForQui : public TListaPessoaQui {
+public:
+    explicit TFormForQui(TFormRelFor& selecao);
+    ~TFormForQui() override;
+};
+
+extern TFormForQui* FormForQui;

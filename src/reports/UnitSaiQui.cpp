@@ -9,8 +9,8 @@ QString PeriodoSaida;
 using namespace pf::report;
 
 namespace {
-constexpr double xCodigo = 0, wCodigo = 22;
-constexpr double xData = 24, wData = 18;
+constexpr double xCodigo = 0, wCodigo = 23;   // 14 digits at Arial 8: 22 mm
+constexpr double xData = 25, wData = 17;
 constexpr double xNome = 44, wNome = 68;
 constexpr double xVenda = 114, wVenda = 24;
 constexpr double xCusto = 140, wCusto = 24;
@@ -41,7 +41,7 @@ TFormSaiQui::TFormSaiQui(TFormRelSai& selecao) : m_selecao(selecao), m_linhas(se
     ch.addHRule(4.5);
 
     Band& d = QuickRep1.detail(4);
-    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f8, Align::Right);
+    d.addField(xCodigo, 0, wCodigo, QStringLiteral("CODIGO"), f8, Align::Right)->setWhole();
     d.addField(xData, 0, wData, QStringLiteral("DATA"), f8);
     m_nome = d.addText(xNome, 0, QString(), f8, Align::Left, wNome);
     m_venda = figura(d, xVenda, 0, wVenda, kMascara, f8);

@@ -18,9 +18,10 @@ TFormVenQui::TFormVenQui(TFormVenda& selecao) : m_selecao(selecao), m_linhas(sel
     ph.addHRule(ph.height - 0.5);
 
     Band& ch = QuickRep1.columnHeader(5);
-    legenda(ch, 0, 22, QStringLiteral("CODIGO"), true, f9);
-    legenda(ch, 25, 30, QStringLiteral("REF."), false, f9);
-    legenda(ch, 57, 95, QStringLiteral("PRODUTO"), false, f9);
+    // A code of 14 characters and a reference of 14 at 9 pt fixed pitch: 26.8 mm each.
+    legenda(ch, 0, 27, QStringLiteral("CODIGO"), true, f9);
+    legenda(ch, 29, 27, QStringLiteral("REF."), false, f9);
+    legenda(ch, 58, 94, QStringLiteral("PRODUTO"), false, f9);
     legenda(ch, 154, 12, QStringLiteral("Und"), false, f9);
     legenda(ch, 168, 27.9, QStringLiteral("VENDA"), true, f9);
     ch.addHRule(4.5);
@@ -32,9 +33,9 @@ TFormVenQui::TFormVenQui(TFormVenda& selecao) : m_selecao(selecao), m_linhas(sel
     g.footer(4);   // blank space
 
     Band& d = QuickRep1.detail(4);
-    d.addField(0, 0, 22, QStringLiteral("CODIGO"), f9, Align::Right);
-    d.addField(25, 0, 30, QStringLiteral("REFERENCIA"), f9);
-    d.addField(57, 0, 95, QStringLiteral("NOME"), f9);
+    d.addField(0, 0, 27, QStringLiteral("CODIGO"), f9, Align::Right)->setWhole();
+    d.addField(29, 0, 27, QStringLiteral("REFERENCIA"), f9);
+    d.addField(58, 0, 94, QStringLiteral("NOME"), f9);
     d.addField(154, 0, 12, QStringLiteral("UNIDADE"), f9);
     // The field's own text: the general number format, no fixed decimals.
     d.addField(168, 0, 27.9, QStringLiteral("VALOR"), f9, Align::Right)->setFieldFormat([](const QVariant& v) {

@@ -71,7 +71,7 @@ void TFormVenda::FormCreate()
 QString TFormVenda::sqlProdutos(bool todos)
 {
     return QStringLiteral("Select Codigo,    Nome,    unidade,   Classe,  valor,  referencia\nfrom produtos %1"
-                          "\norder by Classe, Nome, rdb$db_key")
+                          "\norder by Classe, Nome collate WIN_PTBR, Nome, rdb$db_key")
         .arg(todos ? QString() : QStringLiteral("\nwhere classe = ?"));
 }
 
@@ -87,6 +87,7 @@ void TFormVenda::BitBtn2Click()
         if (!todos)
             QProd.addBind(grupo);
         QProd.setOrdem({QStringLiteral("CLASSE"), QStringLiteral("NOME")});
+        QProd.setNameOrder({QStringLiteral("NOME")});
         QProd.open();
         {
             TFormVenQui layout(*this);

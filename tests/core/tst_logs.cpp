@@ -62,6 +62,7 @@ private slots:
     void windowTexts();
     void newestFirstWithTitleBandAndFirmLabel();
     void positionsAndPaper();
+    void longUserNameHeldToItsColumn();
     void emptyLogPrintsTitleBandOnly();
     void emptyFirmNameLeavesLabelAlone();
     void longLogContinuesWithoutCaptions();
@@ -156,6 +157,35 @@ void TstLogs::positionsAndPaper()
         if (it.kind == pf::report::PageItem::Kind::Line && qAbs(it.line().y1() - (10 + 17.5)) < 0.01)
             regua = true;
     QVERIFY(regua);
+    TS_VERIFY_DOOR(*m_env);
+}
+
+// A long user name stops before the history column, at every resolution.
+void TstLogs::longUserNameHeldToItsColumn()
+{
+    addLog(1, "14/12/26 10:00:00", "Entrou no sistema nessa data e hora", "WALDEMAR MOURAO");
+    TFormLogs w;
+    const PageModel m = roda(*m_env, w);
+    const auto* nome = itemWithText(m, 0, "WALDEMAR MOURAO");
+    const auto* historico = itemWithText(m, 0, "Entrou no sistema nessa data e hora");
+    QVERIFY2(nome && historico, qPrintable(m.allLines().join("\n")));
+    QVERIFY(nome->rect.right() <= historico->rect.left() - 0.99);
+    for (const double dpi : {72.0, 96.0, 150.0, 600.0}) {
+        const QImage img = pf::report::renderPageImage(m, 0, dpi);
+        // The millimetre before the history column, along the row: no ink.
+        const double px = dpi / 25.4;
+        int escuros = 0;
+        for (int y = int(nome->rect.top() * px); y < int(nome->rect.bottom() * px); ++y)
+            for (int x = int((historico->rect.left() - 0.9) * px); x < int(historico->rect.left() * px); ++x)
+                escuros += qGray(img.pixel(x, y)) < 128;
+        QVERIFY2(escuros == 0, qPrintable(QString("%1 dpi: %2 dark pixels").arg(dpi).arg(escuros)));
+        // The name prints as far as its column holds.
+        int tinta = 0;
+        for (int y = int(nome->rect.top() * px); y < int(nome->rect.bottom() * px); ++y)
+            for (int x = int(nome->rect.left() * px); x < int((nome->rect.left() + 5) * px); ++x)
+                tinta += qGray(img.pixel(x, y)) < 128;
+        QVERIFY(tinta > 0);
+    }
     TS_VERIFY_DOOR(*m_env);
 }
 

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 #include "platform/data/Query.h"
+#include "platform/data/Sql.h"
 #include "platform/data/Storable.h"
 #include "platform/system/Formats.h"
 #include "platform/report/Report.h"
@@ -36,6 +37,7 @@ private slots:
     void memTableSortFilterLocate();
     void sortKeysOrderAsCompare_data();
     void sortKeysOrderAsCompare();
+    void namesSortAsTheDatabaseDoes();
     void reportWalksTheDataSet();
     void locateFindsTheFirstMatch_data();
     void locateFindsTheFirstMatch();
@@ -53,6 +55,81 @@ private slots:
     void reopenIsAFreshAttachment();
     void localFileHeldByAServerOpens();
 };
+
+// Names in the Portuguese order (accents and case set aside, then the characters), the same in
+// memory as "order by NOME collate WIN_PTBR, NOME" in the database; codes keep their characters'.
+void TstData::namesSortAsTheDatabaseDoes()
+{
+    ts::Env env;
+    QStringList nomes{"BUCHA", "ZINCO", "arame", "ÁGUA", "ÉTER", "AGUA", "água", "Agua", "ÇAPATA", "CASA", "cola",
+                      "PARAFUSO 1/4", "PARAFUSO-1/4", "PARAFUSO_1", "PARAFUSO1", "PARAFUSO ", "€CO", "ŠKODA", "SKODA",
+                      "ÑANDU", "NANDU", "ÆRO", "AERO", "ºC", "1A", "½", "", "  ", "Ø", "ÿ", "Ÿ", "œ", "OE"};
+    // Every WIN1252 character between two letters, so that each one's place shows.
+    QString todos;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        todos += QChar(c);
+    todos += QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
+    for (char16_t c = 0xA0; c <= 0xFF; ++c)
+        todos += QChar(c);
+    for (const QChar c : todos)
+        nomes << QString("A") + c + "B";
+    QRandomGenerator rng(1252);
+    const QString letras = QString::fromUtf8("AaÁáÂâÃãÇçEeÉéÊêIiÍíOoÓóÔôÕõUuÚúÜüBbZz -./0123456789ŠšŒœ_ºª€");
+    for (int i = 0; i < 400; ++i) {
+        QString t;
+        for (int n = 1 + rng.bounded(6); n > 0; --n)
+            t += letras.at(rng.bounded(int(letras.size())));
+        nomes << t;
+    }
+    for (int i = 0; i < nomes.size(); ++i)
+        ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (?, ?, ?)", {i + 1, i + 1, nomes[i]});
+    QStringList banco;
+    for (const auto& r : pf::selectRows(pf::Connection::logon(),
+                                        "SELECT NOME FROM TIPOS ORDER BY NOME COLLATE WIN_PTBR, NOME, ID"))
+        banco << r.value(0).toString();
+    MemTable m;
+    m.addField("ID", FieldType::Integer);
+    m.addField("NOME", FieldType::String, 40);
+    m.open();
+    for (int i = 0; i < nomes.size(); ++i) {
+        m.append();
+        m.fieldByName("ID").setAsInteger(i + 1);
+        m.fieldByName("NOME").setAsString(nomes[i]);
+        m.post();
+    }
+    m.setNameOrder({"nome"});
+    m.setSortFields({"NOME"});
+    QStringList memoria;
+    for (m.first(); !m.eof(); m.next())
+        memoria << m.fieldByName("NOME").asString();
+    // Equal names (trailing blanks aside) stand in either's order: compare them trimmed.
+    auto semBrancos = [](QStringList l) {
+        for (QString& t : l)
+            while (t.endsWith(' '))
+                t.chop(1);
+        return l;
+    };
+    QCOMPARE(semBrancos(memoria), semBrancos(banco));
+    QVERIFY(memoria.indexOf("ÁGUA") < memoria.indexOf("arame"));
+    QVERIFY(memoria.indexOf("arame") < memoria.indexOf("BUCHA"));
+    QVERIFY(memoria.indexOf("BUCHA") < memoria.indexOf("ÉTER"));
+    QVERIFY(memoria.indexOf("ÉTER") < memoria.indexOf("ZINCO"));
+    // The sort keys give the comparison's order.
+    for (int a = 0; a < 60; ++a)
+        for (int b = 0; b < 60; ++b) {
+            const QVariant x(nomes[a]), y(nomes[b]);
+            QCOMPARE(values::compare(values::sortKey(x, TextOrder::Name), values::sortKey(y, TextOrder::Name)),
+                     values::compare(x, y, TextOrder::Name));
+        }
+    // A field not named keeps the characters' order; so does a locate on it.
+    m.setNameOrder({});
+    m.first();
+    QCOMPARE(m.fieldByName("NOME").asString(), QString(""));
+    QVERIFY(m.locate("NOME", "ZINCO"));
+    m.setNameOrder({"NOME"});
+    QVERIFY(m.locate("NOME", "ZINCO"));
+    QVERIFY(m.locate("NOME", "arame"));
+}
 
 void TstData::tablePostWritesByIdOnly()
 {

@@ -323,29 +323,40 @@ private slots:
             }
     }
 
-    // The general format as the locale writes it, over every magnitude and both separators.
-    void generalNumberIsTheLocalesGeneralFormat_data()
+    // The general format is the program's own (floatToStr), exponents included, over every
+    // magnitude and both separators.
+    void generalNumberIsTheProgramsGeneralFormat_data()
     {
         QTest::addColumn<QLocale>("loc");
-        QTest::newRow("pt_BR") << brazil;
-        QTest::newRow("en_US") << pointLocale;
+        QTest::addColumn<QString>("large");
+        QTest::addColumn<QString>("small");
+        QTest::newRow("pt_BR") << brazil << "1E20" << "1E-5";
+        QTest::newRow("en_US") << pointLocale << "1E20" << "1E-5";
     }
-    void generalNumberIsTheLocalesGeneralFormat()
+    void generalNumberIsTheProgramsGeneralFormat()
     {
         QFETCH(QLocale, loc);
+        QFETCH(QString, large);
+        QFETCH(QString, small);
         pf::setLocale(loc);
+        QCOMPARE(pf::generalNumber(1e20), large);
+        QCOMPARE(pf::generalNumber(1e-5), small);
+        QCOMPARE(pf::generalNumber(-1e20), "-" + large);
         QLocale plain = loc;
         plain.setNumberOptions(QLocale::OmitGroupSeparator);
         QRandomGenerator rng(1252);
         const double fixed[] = {1e-3, 9e14, 8.99999999999999e14, 123456789012344.5, 1e15, 1e-5, 1.5e20, 0.5, 2.675};
         for (const double v : fixed) {
-            QCOMPARE(pf::generalNumber(v), plain.toString(v, 'g', 15));
-            QCOMPARE(pf::generalNumber(-v), plain.toString(-v, 'g', 15));
+            QCOMPARE(pf::generalNumber(v), pf::floatToStr(v));
+            QCOMPARE(pf::generalNumber(-v), pf::floatToStr(-v));
         }
         for (int decade = -8; decade < 20; ++decade)
             for (int i = 0; i < 300; ++i) {
                 const double v = (1 + 9 * rng.generateDouble()) * std::pow(10.0, decade);
-                QCOMPARE(pf::generalNumber(v), plain.toString(v, 'g', 15));
+                QCOMPARE(pf::generalNumber(v), pf::floatToStr(v));
+                // Plain digits where the locale writes them so, rounded alike.
+                if (v >= 1e-3 && v < 1e15)
+                    QCOMPARE(pf::generalNumber(v), plain.toString(v, 'g', 15));
             }
     }
 

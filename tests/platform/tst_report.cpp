@@ -8,6 +8,10 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -19,6 +23,8 @@
 #include <tuple>
 
 using namespace pf::report;
+
+Q_DECLARE_METATYPE(pf::report::Font)
 
 namespace {
 
@@ -179,6 +185,16 @@ private slots:
     void code39ComposedIsZintsWholeSymbol();
     void printingWithoutPrinterSaysSo();
     void renderLooksLikeReport();
+
+    void sizedTextsWholeAtEveryResolution_data();
+    void sizedTextsWholeAtEveryResolution();
+    void heldTextsCutAlikeAtEveryResolution();
+    void wholeCodeStepsItsFontDown_data();
+    void wholeCodeStepsItsFontDown();
+    void pagesKeepTheirOwnWidthAndLength_data();
+    void pagesKeepTheirOwnWidthAndLength();
+    void symbolHeldToItsRoom();
+    void narrowModulesDecodeAt300Dpi();
 
 private:
     QTemporaryDir m_dir;
@@ -876,6 +892,225 @@ void TestReport::renderLooksLikeReport()
     };
     QVERIFY(inkIn(QRect(200, 40, 400, 25)));
     QVERIFY(!inkIn(QRect(0, 0, 35, img.height() - 1)));
+}
+
+namespace {
+
+// The pages written as a PDF at a given resolution (the device the painter draws on) and read
+// back by pdftotext, one line a text.
+QString pdfAt(const PageModel& m, int dpi, const QString& path)
+{
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(dpi);
+        writer.setPageLayout(pageLayoutOf(m));
+        QPainter painter(&writer);
+        renderPage(painter, m, 0);
+    }
+    return QString::fromUtf8(run(tool("pdftotext"), {"-raw", path, "-"}));
+}
+
+// The rightmost column with ink in a strip of a picture, in millimetres.
+double rightmostInkMm(const QImage& img, double dpi, const QRectF& stripMm)
+{
+    const double px = dpi / 25.4;
+    int right = -1;
+    for (int y = int(stripMm.top() * px); y <= int(stripMm.bottom() * px) && y < img.height(); ++y)
+        for (int x = int(stripMm.left() * px); x <= int(stripMm.right() * px) && x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 140)
+                right = std::max(right, x);
+    return right < 0 ? -1 : (right + 1) / px;
+}
+
+const int kResolutions[] = {72, 96, 110, 150, 200, 300, 600};
+
+} // namespace
+
+void TestReport::sizedTextsWholeAtEveryResolution_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Font>("font");
+    QTest::newRow("order title") << "PEDIDO DE COMPRAS" << arial(13, true);
+    QTest::newRow("exit order") << "ORDEM DE SAIDA DE MERCADORIAS" << arial(12, true);
+    QTest::newRow("caption") << "ENDEREÇO" << arial(8);
+    QTest::newRow("time") << "15/06/26 10:30:15" << arial(8);
+    QTest::newRow("kit list title") << "Controle de Estoque - Listagem de KITS" << arial(13, true);
+    QTest::newRow("label price") << "000123 - R$ 2,00" << arial(7);
+    QTest::newRow("fixed pitch") << "Controle de Estoque - Tabela de Venda" << mono(8);
+}
+
+// An item sized to its own text prints every character, in the PDF and in pictures at any
+// resolution; texts are laid out as measured, whatever the device.
+void TestReport::sizedTextsWholeAtEveryResolution()
+{
+    QFETCH(QString, text);
+    QFETCH(Font, font);
+    QVERIFY2(!tool("pdftotext").isEmpty(), "poppler-utils (pdftotext) must be installed");
+    Layout l;
+    l.page = PageSetup::a4();
+    l.titleBand(20).addText(15, 5, text, font);
+    l.titleBand().addText(15 + textSizeMm(text, font).width() + 0.3, 5, "|", font);   // the next column, close by
+    const PageModel m = l.generate();
+    const PageItem& it = m.pages[0].items[0];
+    QVERIFY(it.whole);
+    for (const int dpi : kResolutions) {
+        const QString lido = pdfAt(m, dpi, m_dir.filePath(QString("sized%1.pdf").arg(dpi)));
+        QVERIFY2(lido.contains(text), qPrintable(QString("%1 dpi: %2").arg(dpi).arg(lido)));
+        // The last character's ink stands where the page model measured it.
+        const QImage img = renderPageImage(m, 0, dpi);
+        const double lastStart = it.rect.left() + textSizeMm(text.chopped(1), font).width();
+        const double ink = rightmostInkMm(img, dpi, QRectF(it.rect.left(), it.rect.top(), it.rect.width(), it.rect.height()));
+        QVERIFY2(ink > lastStart + 0.1 && ink <= it.rect.right() + 25.4 / dpi + 0.15,
+                 qPrintable(QString("%1 dpi: ink to %2 mm, last character from %3 to %4 mm")
+                                .arg(dpi).arg(ink).arg(lastStart).arg(it.rect.right())));
+    }
+}
+
+// A text held to a column too narrow for it loses the same characters on every device.
+void TestReport::heldTextsCutAlikeAtEveryResolution()
+{
+    const QString nome = "WALDEMAR MOURAO DA SILVA";
+    const Font f = arial(10);
+    Layout l;
+    l.page = PageSetup::a4();
+    // The D would run 0.3 mm into the next column.
+    const double w = textSizeMm("WALDEMAR MOURAO D", f).width() - 0.3;
+    l.titleBand(20).addText(0, 5, nome, f, Align::Left, w);
+    const PageModel m = l.generate();
+    QVERIFY(!m.pages[0].items[0].whole);
+    for (const int dpi : kResolutions) {
+        const QString lido = pdfAt(m, dpi, m_dir.filePath(QString("held%1.pdf").arg(dpi))).trimmed();
+        QCOMPARE(lido, QString("WALDEMAR MOURAO"));
+    }
+}
+
+void TestReport::wholeCodeStepsItsFontDown_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("smaller");
+    QTest::newRow("fits") << "7891234567895" << 28.0 << false;
+    QTest::newRow("13 digits in 24 mm") << "7891234567895" << 24.0 << true;
+    QTest::newRow("widest characters") << QString(14, QChar('@')) << 22.0 << true;
+}
+
+// A code in a column too narrow keeps every character in a smaller font that fits.
+void TestReport::wholeCodeStepsItsFontDown()
+{
+    QFETCH(QString, code);
+    QFETCH(double, width);
+    QFETCH(bool, smaller);
+    MemoryRowSource rows{{"CODIGO", "NOME"}};
+    rows.addRow(QVariantList{code, "NOME LONGO DEMAIS PARA A COLUNA"});
+    Layout l;
+    l.setSource(&rows);
+    Band& d = l.detail(6);
+    d.addField(0, 0, width, "CODIGO", arial(10), Align::Right)->setWhole();
+    d.addField(width + 1, 0, 20, "NOME", arial(10));
+    const PageModel m = l.generate();
+    const PageItem& it = m.pages[0].items[0];
+    QCOMPARE(it.text, code);
+    QVERIFY(it.whole);
+    QCOMPARE(it.font.points < 10, smaller);
+    QVERIFY(textSizeMm(code, it.font).width() <= width);
+    // Whole in the PDF, next to the name cut to its column.
+    const QString lido = pdfAt(m, 600, m_dir.filePath("code.pdf"));
+    QVERIFY2(lido.contains(code), qPrintable(lido));
+    QVERIFY2(!lido.contains("NOME LONGO DEMAIS PARA A COLUNA"), qPrintable(lido));
+}
+
+void TestReport::pagesKeepTheirOwnWidthAndLength_data()
+{
+    QTest::addColumn<QSizeF>("paper");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QString>("pdfSize");
+    QTest::newRow("short label sheet, wider than long") << QSizeF(210, 99.21875) << false << "595 x 281 pts";
+    QTest::newRow("label-printer label") << QSizeF(110.33125, 63.5) << false << "313 x 180 pts";
+    QTest::newRow("A4 portrait") << QSizeF(210, 297) << false << "595 x 842 pts (A4)";
+    QTest::newRow("Letter turned") << QSizeF(215.9, 279.4) << true << "792 x 612 pts (letter)";
+}
+
+// A page goes out with its own width and length: portrait unless the layout turned the paper.
+void TestReport::pagesKeepTheirOwnWidthAndLength()
+{
+    QFETCH(QSizeF, paper);
+    QFETCH(bool, landscape);
+    QFETCH(QString, pdfSize);
+    Layout l;
+    l.page = PageSetup::custom(paper.width(), paper.height()).setMargins(5, 5, 5, 5);
+    l.page.landscape = landscape;
+    l.titleBand(10).addText(0, 0, "ETIQUETA", arial(8));
+    const PageModel m = l.generate();
+    const QPageLayout pl = pageLayoutOf(m);
+    QCOMPARE(pl.orientation(), landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const QSizeF full = pl.fullRect(QPageLayout::Millimeter).size();
+    QVERIFY2(std::abs(full.width() - m.pageSizeMm.width()) < 0.05 && std::abs(full.height() - m.pageSizeMm.height()) < 0.05,
+             qPrintable(QString("%1 x %2").arg(full.width()).arg(full.height())));
+    // What a printer is asked for: the paper as it stands, and the same in the saved PDF.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString path = m_dir.filePath("page.pdf");
+    printer.setOutputFileName(path);
+    printer.setFullPage(true);
+    QVERIFY(printer.setPageLayout(pl));
+    QCOMPARE(printer.pageLayout().orientation(), pl.orientation());
+    QCOMPARE(printer.pageLayout().fullRect(QPageLayout::Millimeter).size(), full);
+    QString error;
+    QVERIFY2(exportPdf(m, path, &error), qPrintable(error));
+    const QString info = QString::fromUtf8(run(tool("pdfinfo"), {path}));
+    QVERIFY2(info.contains("Page size:       " + pdfSize), qPrintable(info));
+    QVERIFY2(info.contains("Page rot:        0"), qPrintable(info));
+}
+
+// A symbol of fixed bars given a width keeps within it: a long text gets narrower bars.
+void TestReport::symbolHeldToItsRoom()
+{
+    Layout l;
+    l.page = PageSetup::a4();
+    Band& t = l.titleBand(30);
+    t.addBarcode39Sized(0, 0, 0.25, 10, "000123")->rect.setWidth(26);
+    t.addBarcode39Sized(0, 15, 0.25, 10, "78912345678951")->rect.setWidth(26);
+    const PageModel m = l.generate();
+    QList<const PageItem*> symbols;
+    for (const PageItem& it : m.pages[0].items)
+        if (it.kind == PageItem::Kind::Bar)
+            symbols << &it;
+    QCOMPARE(symbols.size(), 2);
+    QCOMPARE(symbols[0]->number, 0.25);               // fits: the bars as asked
+    QVERIFY(symbols[1]->number < 0.25);               // too long: narrower bars
+    QVERIFY(symbols[1]->rect.width() <= 26 + 1e-9);
+    QCOMPARE(symbols[1]->rect.height(), 10.0);
+    QVERIFY(!code39Bars("ab12").ok);                  // small letters are outside Code 39
+    QVERIFY(!code39Bars("AB12x").ok);
+    QVERIFY(code39Bars("AB12").ok);
+}
+
+// A 14-character symbol with narrower bars still reads at 300 dpi, down to a narrow bar of one
+// dot (ESTOQUE_CODE_TABLE=1 prints the narrowest module that reads).
+void TestReport::narrowModulesDecodeAt300Dpi()
+{
+    QVERIFY2(!tool("zbarimg").isEmpty(), "zbar-tools (zbarimg) must be installed");
+    const QString code = "78912345678951";
+    double narrowest = 0;
+    QStringList seen;
+    for (int k = 20; k >= 8; --k) {
+        const double module = k / 100.0;
+        Layout l;
+        l.page = PageSetup::custom(80, 30).setMargins(0, 0, 0, 0);
+        l.titleBand(30).addBarcode39Sized(5, 5, module, 10, code);
+        const PageModel m = l.generate();
+        const QString png = m_dir.filePath(QString("narrow%1.png").arg(k));
+        QVERIFY(renderPageImage(m, 0, 300).save(png));
+        const QString out = QString::fromUtf8(run(tool("zbarimg"), {"--raw", "-q", png})).trimmed();
+        seen << QString("%1 mm: %2").arg(module).arg(out.isEmpty() ? "-" : out);
+        if (out == code)
+            narrowest = module;
+        else if (module * 300 / 25.4 >= 1)   // a narrow bar of one dot or more
+            QFAIL(qPrintable(seen.join("; ")));
+    }
+    if (qEnvironmentVariableIsSet("ESTOQUE_CODE_TABLE"))
+        qInfo("narrowest module read at 300 dpi: %g mm (%s)", narrowest, qPrintable(seen.join("; ")));
+    QVERIFY(narrowest > 0 && narrowest <= 0.09);
 }
 
 QTEST_MAIN(TestReport)

@@ -27,6 +27,8 @@ private slots:
     void valueBases();
     void costCentreByFullCode_data();
     void costCentreByFullCode();
+    void zeroIsCostCentreZero_data();
+    void zeroIsCostCentreZero();
     void typedTextNotANumber();
     void badDate();
     void secondRunStartsFromZero();
@@ -188,8 +190,9 @@ void TstBalCen::allCostCentres()
     TS_VERIFY_DOOR(*m_env);
 }
 
-// Within a group the names sort as the table keeps them (30 characters, equal ones by code) and
-// by the program's own comparison, not the database's single-byte one (the euro sign first).
+// Within a group the names sort as the table keeps them (30 characters, equal ones by code), as
+// a Portuguese reader orders them (ÉTICO with the E's), the database and the program alike (the
+// euro sign after the letters, as WIN_PTBR has it).
 void TstBalCen::groupsInTheTablesOrder()
 {
     const struct {
@@ -219,7 +222,7 @@ void TstBalCen::groupsInTheTablesOrder()
             break;
         codigos << l.section(" | ", 0, 0);
     }
-    QCOMPARE(codigos, (QStringList{"000050", "000060", "000003", "000080", "000070"}));
+    QCOMPARE(codigos, (QStringList{"000080", "000050", "000060", "000003", "000070"}));
     TS_VERIFY_DOOR(*m_env);
 }
 
@@ -269,6 +272,32 @@ void TstBalCen::costCentreByFullCode()
         w.ComboBox1->setCurrentIndex(item);
     else
         ts::typeInto(w.ComboBox1->lineEdit(), typed);
+    const PageModel m = lt::roda(*m_env, w.BitBtn2);
+    QCOMPARE(lt::linhaCom(m, "TOTAL GERAL"), total);
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstBalCen::zeroIsCostCentreZero_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("0") << "0" << "TOTAL GERAL | " + p12("6,00");
+    QTest::newRow("00") << "00" << "TOTAL GERAL | " + p12("6,00");
+    QTest::newRow("000000") << "000000" << "TOTAL GERAL | " + p12("111,00");
+    QTest::newRow("  000000 blanks before") << "  000000" << "TOTAL GERAL | " + p12("6,00");
+}
+
+// Only "000000" in the first six characters takes every cost centre; "0" is cost centre 0.
+void TstBalCen::zeroIsCostCentreZero()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, total);
+    ts::exec("INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, CCUSTO, VALOR, SDATA) "
+             "VALUES (500, '000002', '2026-05-20', 0, 6, 0, 999, '0')");
+    TFormBalCen w;
+    ts::showAndActivate(&w);
+    periodo(w);
+    w.ComboBox1->setEditText(typed);
     const PageModel m = lt::roda(*m_env, w.BitBtn2);
     QCOMPARE(lt::linhaCom(m, "TOTAL GERAL"), total);
     TS_VERIFY_DOOR(*m_env);

@@ -25,9 +25,11 @@ private slots:
     void countSheetOrders_data();
     void countSheetOrders();
     void countSheetPdfPages();
+    void countSheetNamesInPortugueseOrder();
     void minimumOpensWithDefaults();
     void minimumOverAllDates();
     void minimumExportsWithoutPdf();
+    void minimumTrimsMovementCodes();
     void groupedSumsSortNaturalOrder();
 
 private:
@@ -136,6 +138,20 @@ void TstContar::countSheetOrders()
     TS_VERIFY_DOOR(*m_env);
 }
 
+// "Alfabetica": accented capitals and small letters among the others; codes in their order.
+void TstContar::countSheetNamesInPortugueseOrder()
+{
+    ts::produtosDeNomes("000030");
+    for (const int ordem : {1, 0}) {
+        TFormContar w;
+        ts::click(w.RadioGroup1->button(ordem));
+        w.ComboBox1->setCurrentText("000030");
+        const PageModel m = rt::roda(*m_env, w.BitBtn2);
+        QCOMPARE(ts::nomesImpressos(m), ordem == 1 ? ts::nomesEmOrdem() : ts::nomesPorCodigo());
+    }
+    TS_VERIFY_DOOR(*m_env);
+}
+
 void TstContar::countSheetPdfPages()
 {
     TFormContar w;
@@ -200,6 +216,18 @@ void TstContar::minimumExportsWithoutPdf()
     QVERIFY2(unzip.waitForFinished(30000) && unzip.exitCode() == 0, "unzip is needed to read the spreadsheet");
     const QByteArray folha = unzip.readAllStandardOutput();
     QVERIFY2(folha.contains("<v>57</v>") && folha.contains("<v>2.5</v>"), folha.constData());
+    TS_VERIFY_DOOR(*m_env);
+}
+
+// Movement rows that carry the code with a trailing blank are grouped under that spelling.
+void TstContar::minimumTrimsMovementCodes()
+{
+    ts::exec("INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, SDATA) VALUES (900, '000005 ', ?, 7, 0, '0')",
+             {QDate(2023, 2, 1)});
+    TFormEstMin w;
+    const PageModel m = rt::roda(*m_env, w.BitBtn2);
+    QCOMPARE(rt::linhasCom(m, {"000005"}), QStringList{"000005 | SEM MOVIMENTO | UN | 7 | 4"});
+    QCOMPARE(w.TabProd.recordCount(), 5);
     TS_VERIFY_DOOR(*m_env);
 }
 

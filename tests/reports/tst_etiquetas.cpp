@@ -3,6 +3,7 @@
 #include "app/UnitPrincipal.h"
 #include "core/Estado.h"
 #include "core/UnitTabela.h"
+#include "platform/report/Barcode.h"
 #include "platform/report/Report.h"
 #include "platform/system/Formats.h"
 #include "platform/system/Settings.h"
@@ -24,7 +25,9 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -217,12 +220,17 @@ private slots:
     void largeSheetPdf_data();
     void largeSheetPdf();
     void smallSheetPdf();
+    void smallLongCodesKeepToTheirLabels_data();
+    void smallLongCodesKeepToTheirLabels();
+    void layoutFiguresBeyondThePage_data();
+    void layoutFiguresBeyondThePage();
 
     void printerWindowOpens();
     void printerPrintsOneLabelPerProduct();
     void printerEmptyRangeSaysSo();
     void printerFailureKeepsWindow();
     void printerPickerButtons();
+    void labelsGoOutOnTheirOwnPaper();
     void menuOpensLabelWindows_data();
     void menuOpensLabelWindows();
     void enterPressesTheFocusedButton_data();
@@ -274,6 +282,23 @@ void TstEtiquetas::layoutFilesFallbacks_data()
         << "etiqueta1.INI" << QByteArray("0\n0\n180\n360\n536\n0\n0\n-2\n") << QList<int>{71, 0, 180, 360, 536, 0, 16, 7};
     QTest::newRow("large, empty lines, blanks, decimals")
         << "etiqueta1.INI" << QByteArray("\n 9\n180\n\n536\n7\n20.5\n6\n") << QList<int>{71, 9, 180, 360, 536, 7, 16, 6};
+    for (const char* n : {"1000000", "-5", "2147483647"}) {
+        QByteArray linhas;
+        for (int i = 0; i < 9; ++i)
+            linhas += QByteArray(n) + "\n";
+        QTest::addRow("large, %s on each line", n) << "etiqueta1.INI" << linhas << grande;
+        QTest::addRow("small, %s on each line", n) << "etiqueta2.INI" << linhas << pequena;
+    }
+    // At the page's bounds: a column at the right margin, a row as tall as the room the top
+    // margin leaves, the largest font.
+    QTest::newRow("large, at the bounds") << "etiqueta1.INI" << QByteArray("1069\n718\n0\n0\n0\n7\n842\n842\n")
+                                          << QList<int>{1069, 718, 0, 0, 0, 7, 842, 842};
+    QTest::newRow("large, a row beyond the room under the top margin")
+        << "etiqueta1.INI" << QByteArray("1000\n8\n184\n360\n536\n271\n16\n7\n") << QList<int>{71, 8, 184, 360, 536, 271, 16, 7};
+    QTest::newRow("large, beyond the bounds") << "etiqueta1.INI" << QByteArray("1070\n719\n0\n0\n0\n272\n843\n843\n")
+                                              << QList<int>{71, 8, 0, 0, 0, 7, 16, 7};
+    QTest::newRow("small, at and beyond the bounds")
+        << "etiqueta2.INI" << QByteArray("1066\n718\n719\n0\n0\n0\n\n\n5\n") << QList<int>{57, 718, 157, 0, 0, 0, 5};
     QTest::newRow("small, no file") << "" << QByteArray() << pequena;
     QTest::newRow("small, editor's lines") << "etiqueta2.INI" << QByteArray("57\n4\n109\n213\n322\n428\n534\n640\n12\n")
                                            << QList<int>{57, 4, 109, 213, 322, 428, 12};
@@ -879,7 +904,108 @@ void TstEtiquetas::smallSheetPdf()
     TS_VERIFY_DOOR(*m_env);
 }
 
+void TstEtiquetas::smallLongCodesKeepToTheirLabels_data()
+{
+    QTest::addColumn<QByteArray>("layout");
+    QTest::addColumn<QList<int>>("lefts");
+    QTest::newRow("fallbacks") << QByteArray() << QList<int>{4, 157, 309, 450, 588};
+    QTest::newRow("editor's defaults") << QByteArray("57\n4\n109\n213\n322\n428\n534\n640\n12\n")
+                                       << QList<int>{4, 109, 213, 322, 428};
+}
+
+// A 14-character code's symbol stays within its own label, narrower, and still reads at
+// 300 dpi; a code in small letters prints no bars.
+void TstEtiquetas::smallLongCodesKeepToTheirLabels()
+{
+    QFETCH(QByteArray, layout);
+    QFETCH(QList<int>, lefts);
+    if (!layout.isEmpty())
+        escreve("etiqueta2.INI", layout);
+    const QStringList codigos{"78912345678951", "ABCDEFGHIJKLMN", "000123", "ab12", "-. $/+%0123456"};
+    for (int i = 0; i < codigos.size(); ++i)
+        produto(i + 1, codigos[i], "PRODUTO " + QString::number(i));
+    TFormEtiqsimples w;
+    w.Edit1->setText("");
+    w.Edit2->setText("zzz");
+    const auto r = roda(*m_env, w);
+    QList<const PageItem*> simbolos;
+    for (const PageItem& it : r->modelo.pages[0].items)
+        if (it.kind == PageItem::Kind::Bar)
+            simbolos << &it;
+    // Sorted by code as texts: "-. $/+%...", "000123", "7891...", "ABC...", "ab12" (no bars).
+    const QStringList emOrdem{"-. $/+%0123456", "000123", "78912345678951", "ABCDEFGHIJKLMN"};
+    QCOMPARE(simbolos.size(), 4);
+    const int dpi = 300;
+    const QImage img = renderPageImage(r->modelo, 0, dpi);
+    const QString keep = qEnvironmentVariable("LABELS_SHOT_DIR");
+    if (!keep.isEmpty())
+        img.save(keep + "/pequena_longos_" + QString::number(lefts[1]) + ".png");
+    const double pxPorMm = dpi / 25.4;
+    for (int i = 0; i < 4; ++i) {
+        const PageItem& s = *simbolos[i];
+        QCOMPARE(s.text, emOrdem[i]);
+        const double esquerda = 10 + mm(lefts[i]);
+        const double proxima = 10 + mm(lefts[i + 1]);
+        QVERIFY2(s.rect.left() >= esquerda - 0.01 && s.rect.right() <= proxima - 1.5 + 0.01,
+                 qPrintable(QString("%1: %2 to %3 mm, the next label at %4 mm").arg(s.text).arg(s.rect.left())
+                                .arg(s.rect.right()).arg(proxima)));
+        // The label alone, as a scanner sees it over the sheet.
+        const QRectF celula(esquerda - 0.75, s.rect.top() - 1, proxima - esquerda, s.rect.height() + 2);
+        const QRect px(int(celula.x() * pxPorMm), int(celula.y() * pxPorMm), int(celula.width() * pxPorMm),
+                       int(celula.height() * pxPorMm));
+        QCOMPARE(decodifica(img.copy(px), m_tmp.filePath(QString("l%1.png").arg(i))), QStringList{emOrdem[i]});
+    }
+    // The 14 characters on narrower bars than the 28 pt font's, at the same height.
+    QVERIFY(simbolos[2]->number < code39FontSize(28).moduleMm);
+    QCOMPARE(simbolos[2]->rect.height(), code39FontSize(28).heightMm);
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstEtiquetas::layoutFiguresBeyondThePage_data()
+{
+    QTest::addColumn<QByteArray>("numero");
+    QTest::newRow("1000000") << QByteArray("1000000");
+    QTest::newRow("-5") << QByteArray("-5");
+    QTest::newRow("2147483647") << QByteArray("2147483647");
+}
+
+// Layout files with figures no page holds: both sheets preview on pages of the sheet's size,
+// the labels on the page, with the fallbacks.
+void TstEtiquetas::layoutFiguresBeyondThePage()
+{
+    QFETCH(QByteArray, numero);
+    QByteArray linhas;
+    for (int i = 0; i < 9; ++i)
+        linhas += numero + "\n";
+    escreve("etiqueta1.INI", linhas);
+    escreve("etiqueta2.INI", linhas);
+    produtos(6);
+    auto conferePaginas = [](const PageModel& m, int etiquetas) {
+        QVERIFY(m.pageCount() >= 1 && m.pageCount() <= 2);
+        QVERIFY(m.pageSizeMm.width() == 210 && m.pageSizeMm.height() <= 297);
+        int textos = 0;
+        for (const Page& p : m.pages)
+            for (const PageItem& it : p.items) {
+                QVERIFY(it.rect.left() >= 0 && it.rect.top() >= 0);
+                QVERIFY(it.rect.left() < m.pageSizeMm.width() && it.rect.top() < m.pageSizeMm.height());
+                textos += it.kind == PageItem::Kind::Text;
+            }
+        QVERIFY(textos >= etiquetas);
+    };
+    TFormEtiqueta grande;
+    grande.RadioGroup1->setItemIndex(3);
+    const auto g = roda(*m_env, grande);
+    QCOMPARE(g->previews, 1);
+    conferePaginas(g->modelo, 6);
+    TFormEtiqsimples pequena;
+    const auto p = roda(*m_env, pequena);
+    QCOMPARE(p->previews, 1);
+    conferePaginas(p->modelo, 6);
+    TS_VERIFY_DOOR(*m_env);
+}
+
 // ---- label printer ------------------------------------------------------------------------
+
 
 namespace {
 void firma(const QString& nome)
@@ -900,6 +1026,42 @@ std::shared_ptr<QList<PageModel>> impressora(bool sucesso = true)
     return impressos;
 }
 } // namespace
+
+// The label-printer label and a short large-label sheet go to the printer portrait, with their
+// own width and length. Where ESTOQUE_PRINT_QUEUE names a print queue they are also printed on it
+// (its job's media and orientation are then to be read back from the queue).
+void TstEtiquetas::labelsGoOutOnTheirOwnPaper()
+{
+    produtos(20);
+    auto impressos = impressora();
+    TFormEtiqueta2 rotulo;
+    rotulo.Edit1->setText("000101");
+    rotulo.Edit2->setText("000101");
+    ts::click(rotulo.BitBtn2);
+    QCOMPARE(impressos->size(), 1);
+    TFormEtiqueta folha;
+    folha.Edit1->setText("000101");
+    folha.Edit2->setText("000120");
+    folha.RadioGroup1->setItemIndex(3);
+    const auto r = roda(*m_env, folha);
+    QCOMPARE(r->linhas.size(), 5);
+    const QList<std::pair<PageModel, QSizeF>> paginas{std::pair{impressos->first(), QSizeF(110.33125, 63.5)},
+                                                      std::pair{r->modelo, QSizeF(210, mm(5 * 71 + 20))}};
+    for (const auto& [m, papel] : paginas) {
+        QVERIFY(std::abs(m.pageSizeMm.width() - papel.width()) < 1e-6 && std::abs(m.pageSizeMm.height() - papel.height()) < 1e-6);
+        const QPageLayout pl = pageLayoutOf(m);
+        QCOMPARE(pl.orientation(), QPageLayout::Portrait);
+        const QSizeF s = pl.pageSize().size(QPageSize::Millimeter);
+        QVERIFY2(std::abs(s.width() - papel.width()) < 0.01 && std::abs(s.height() - papel.height()) < 0.01,
+                 qPrintable(QString("%1 x %2 mm").arg(s.width()).arg(s.height())));
+        const QString fila = qEnvironmentVariable("ESTOQUE_PRINT_QUEUE");
+        if (!fila.isEmpty()) {
+            QString erro;
+            QVERIFY2(printModel(m, &erro, QPrinterInfo::printerInfo(fila)), qPrintable(erro));
+        }
+    }
+    TS_VERIFY_DOOR(*m_env);
+}
 
 void TstEtiquetas::printerWindowOpens()
 {

@@ -22,6 +22,7 @@ private slots:
 
     void opensWithItsButtons();
     void productBytesExactly();
+    void exponentsInTheGeneralFormat();
     void supplierLineBeginsWithItsCode();
     void awkwardTextsAreQuoted();
     void sameSecondOverwrites();
@@ -116,6 +117,16 @@ void TstExpExcel::productBytesExactly()
     QCOMPARE(w.ImpMemo->toPlainText().split('\n').size(), 2);
     QVERIFY(!w.Table2.isActive());
     QCOMPARE(w.ProgressBar1->value(), 0);
+    TS_VERIFY_DOOR(*m_env);
+}
+
+// Large and small figures as the program's general format writes them.
+void TstExpExcel::exponentsInTheGeneralFormat()
+{
+    produto(1, "000001", "GRANDE", 1e20, "", 1e-5, "UN", 2.5e-7, 3);
+    TFormExpExcel w;
+    ts::click(w.BitBtn1);
+    QCOMPARE(leArquivo("ImpProduto15.csv").split('\n').value(1), QByteArray("Cod:000001;GRANDE;1E20;;1E-5;UN;2,5E-7;3;\r"));
     TS_VERIFY_DOOR(*m_env);
 }
 

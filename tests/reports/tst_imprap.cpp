@@ -33,6 +33,7 @@ using pf::report::PageModel;
 class TstImpRap : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -201,6 +202,13 @@ QList<QList<Celula>> planilha(const QString& arquivo)
 }
 
 } // namespace
+
+void TstImpRap::initTestCase()
+{
+    // Before any use of the print system in this process (CUPS reads the server once): a print
+    // server that cannot be reached, so that the machine's print queues stay out of these tests.
+    qputenv("CUPS_SERVER", QByteArray("/nonexistent/estoque-tests/cups.sock"));
+}
 
 void TstImpRap::init()
 {
@@ -575,7 +583,7 @@ void TstImpRap::printerWithoutPrinterSaysSo_data()
 {
     QTest::addColumn<bool>("sistema");
     QTest::newRow("a printer that is not there") << false;
-    QTest::newRow("the system's default printer (none here)") << true;
+    QTest::newRow("the system's default printer, no print server reachable") << true;
 }
 
 void TstImpRap::printerWithoutPrinterSaysSo()
@@ -583,9 +591,10 @@ void TstImpRap::printerWithoutPrinterSaysSo()
     QFETCH(bool, sistema);
     bool gerado = false;
     if (sistema) {
-        // The program's own path to the default printer; this machine must have none.
-        QVERIFY2(QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinters().isEmpty(),
-                 "this test needs a machine without printers");
+        // The program's own path to the default printer, with the print server out of reach
+        // (initTestCase): the machine's own queues are not seen.
+        if (!QPrinterInfo::defaultPrinter().isNull() || !QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("printers are still listed with CUPS_SERVER out of reach (a print system other than CUPS)");
     } else {
         molde::setImpressao([&](pf::report::Layout& l, QString* erro) {
             gerado = !detalhes(l.generate()).isEmpty();

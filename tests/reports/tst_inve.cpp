@@ -27,6 +27,7 @@ private slots:
     void errorChangesNothingAndPrintsNothing();
     void pageLabelCountsWithinGroups();
     void pdfPagesAndExports();
+    void namesInPortugueseOrder();
     void recomputationIsOneGroupedPass();
 
 private:
@@ -223,6 +224,18 @@ void TstInve::pageLabelCountsWithinGroups()
     QCOMPARE(paginaDoGrupo, (QList<int>{1, 2, 3, 3}));
     // Page 1: the first; page 2: 000010's second; page 3: 000011's second.
     QCOMPARE(rotulos, (QStringList{"Pagina :0001", "Pagina :0002", "Pagina :0002"}));
+    TS_VERIFY_DOOR(*m_env);
+}
+
+// Within a group the names as a Portuguese reader orders them.
+void TstInve::namesInPortugueseOrder()
+{
+    ts::produtosDeNomes("000030");
+    TFormInve w;
+    ts::showAndActivate(&w);
+    ts::typeInto(w.MaskEdit2, "15/06/26");
+    const PageModel m = rt::roda(*m_env, w.BitBtn2);
+    QCOMPARE(ts::nomesImpressos(m), ts::nomesEmOrdem());
     TS_VERIFY_DOOR(*m_env);
 }
 

@@ -29,6 +29,8 @@ private slots:
     void personListings_data();
     void personListings();
     void clientHeaderOnlyFirmName();
+    void personLayoutsHaveTheirNames();
+    void namesInPortugueseOrder();
     void pdfPages();
 
 private:
@@ -114,9 +116,8 @@ void TstListaCadastro::saleTable()
     TS_VERIFY_DOOR(*m_env);
 }
 
-// The table's order is the program's own: names the database sorts otherwise (it compares the
-// register's single-byte codes, where the euro sign comes before the accented letters) are sorted
-// again, and equal names keep the register's order.
+// The table's order is the names' Portuguese order, the database's and the program's alike
+// (ÉTICO with the E's, the euro sign after the letters), and equal names keep the register's order.
 void TstListaCadastro::saleTableKeepsItsOwnOrder()
 {
     ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, VALOR) VALUES (11, '000011', ?, '000020', 1)",
@@ -131,7 +132,7 @@ void TstListaCadastro::saleTableKeepsItsOwnOrder()
     QStringList codigos;
     for (const QString& l : lt::aPartirDe(m, "CODIGO").mid(2))
         codigos << l.section(" | ", 0, 0);
-    QCOMPARE(codigos, (QStringList{"000002", "000099", "000005", "000011", "000012"}));
+    QCOMPARE(codigos, (QStringList{"000011", "000002", "000099", "000005", "000012"}));
     TS_VERIFY_DOOR(*m_env);
 }
 
@@ -178,9 +179,9 @@ void TstListaCadastro::productListingStatement_data()
     QTest::addColumn<bool>("todos");
     QTest::addColumn<bool>("alfabetica");
     QTest::addColumn<QString>("fim");
-    QTest::newRow("grupo alfabetica") << false << true << "from produtos WHERE classe = ?\norder by Classe,Nome";
+    QTest::newRow("grupo alfabetica") << false << true << "from produtos WHERE classe = ?\norder by Classe,Nome collate WIN_PTBR, Nome, Codigo";
     QTest::newRow("grupo codigo") << false << false << "from produtos WHERE classe = ?\norder by Classe,Codigo";
-    QTest::newRow("todos alfabetica") << true << true << "from produtos \norder by Classe,nome";
+    QTest::newRow("todos alfabetica") << true << true << "from produtos \norder by Classe,nome collate WIN_PTBR, nome, Codigo";
 }
 
 void TstListaCadastro::productListingStatement()
@@ -247,6 +248,56 @@ void TstListaCadastro::clientHeaderOnlyFirmName()
     QCOMPARE(lf.value(0), QString("Controle de Estoque - Listegem de Fornecedores"));
     QVERIFY2(lf.contains("EMPRESA | FERRAGENS TOLVARO LTDA | DATA | 15/06/26 10:30:15"), qPrintable(lf.join("\n")));
     QVERIFY(lf.contains("CNPJ | 12.345.678/0001-90"));
+    TS_VERIFY_DOOR(*m_env);
+}
+
+// Each listing runs its own layout class, alive while its preview is open.
+void TstListaCadastro::personLayoutsHaveTheirNames()
+{
+    bool fornecedor = false, cliente = false;
+    m_env->door().onModal("Preview", [&](QDialog& d) {
+        fornecedor = dynamic_cast<TFormForQui*>(FormForQui) && !FormListCliQui;
+        d.accept();
+    });
+    TFormRelFor f;
+    ts::click(f.BitBtn2);
+    QVERIFY(fornecedor);
+    QVERIFY(!FormForQui);
+    m_env->door().onModal("Preview", [&](QDialog& d) {
+        cliente = dynamic_cast<TFormListCliQui*>(FormListCliQui) && !FormForQui;
+        d.accept();
+    });
+    TFormRelCli c;
+    ts::click(c.BitBtn2);
+    QVERIFY(cliente);
+    QVERIFY(!FormListCliQui);
+    TS_VERIFY_DOOR(*m_env);
+}
+
+// The sale-price table and the product listing (ordered by the database, then by the table), the
+// supplier and client listings (by the program): names as a Portuguese reader orders them.
+void TstListaCadastro::namesInPortugueseOrder()
+{
+    ts::produtosDeNomes("000030");
+    for (int i = 0; i < ts::nomesPorCodigo().size(); ++i) {
+        ts::exec("INSERT INTO FORNECEDOR (ID, CODIGO, NOME) VALUES (?, ?, ?)", {300 + i, 300 + i, ts::nomesPorCodigo()[i]});
+        ts::exec("INSERT INTO CLIENTES (ID, CODIGO, NOME) VALUES (?, ?, ?)", {300 + i, 300 + i, ts::nomesPorCodigo()[i]});
+    }
+    TFormVenda v;
+    v.ComboBox1->setCurrentText("000030");
+    QCOMPARE(ts::nomesImpressos(lt::roda(*m_env, v.BitBtn2)), ts::nomesEmOrdem());
+    for (const QString grupo : {"000030", "000000"}) {
+        TFormListGeral g;
+        g.ComboBox1->setCurrentText(grupo);
+        ts::click(g.RadioGroup1->button(1));
+        QCOMPARE(ts::nomesImpressos(lt::roda(*m_env, g.BitBtn2)), ts::nomesEmOrdem());
+    }
+    TFormRelFor f;
+    ts::click(f.RadioGroup1->button(1));
+    QCOMPARE(ts::nomesImpressos(lt::roda(*m_env, f.BitBtn2)), ts::nomesEmOrdem());
+    TFormRelCli c;
+    ts::click(c.RadioGroup1->button(1));
+    QCOMPARE(ts::nomesImpressos(lt::roda(*m_env, c.BitBtn2)), ts::nomesEmOrdem());
     TS_VERIFY_DOOR(*m_env);
 }
 

@@ -4,6 +4,7 @@
 #include "core/UnitTabela.h"
 #include "dbtool.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Formats.h"
 #include "platform/report/Preview.h"
 #include "platform/system/Shell.h"
 
@@ -283,6 +284,42 @@ void showAndActivate(QWidget* w)
     QApplication::setActiveWindow(w);
     if (!QTest::qWaitForWindowActive(w, 2000))
         throw std::runtime_error("window did not become active");
+}
+
+const QStringList& nomesEmOrdem()
+{
+    static const QStringList l{QStringLiteral("ÁGUA"), QStringLiteral("arame"), QStringLiteral("BUCHA"),
+                               QStringLiteral("ÉTER"), QStringLiteral("ZINCO")};
+    return l;
+}
+
+const QStringList& nomesPorCodigo()
+{
+    static const QStringList l{QStringLiteral("BUCHA"), QStringLiteral("ZINCO"), QStringLiteral("arame"),
+                               QStringLiteral("ÁGUA"), QStringLiteral("ÉTER")};
+    return l;
+}
+
+void produtosDeNomes(const QString& classe, int primeiroId)
+{
+    for (int i = 0; i < nomesPorCodigo().size(); ++i) {
+        const QString codigo = QStringLiteral("%1").arg(201 + i, 6, 10, QLatin1Char('0'));
+        exec(QStringLiteral("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, UNIDADE, CUSTO, VALOR, MEDIO, ESTGERAL) "
+                            "VALUES (?, ?, ?, ?, 'UN', 1, 2, 1, 1)"),
+             {primeiroId + i, codigo, nomesPorCodigo()[i], classe});
+        exec(QStringLiteral("INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, SDATA) VALUES (?, ?, ?, 1, 0, '0')"),
+             {90000 + primeiroId + i, codigo, QDate(2020, 1, 1)});
+    }
+}
+
+QStringList nomesImpressos(const pf::report::PageModel& m)
+{
+    QStringList out;
+    for (const pf::report::Page& p : m.pages)
+        for (const pf::report::PageItem& it : p.items)
+            if (it.kind == pf::report::PageItem::Kind::Text && nomesEmOrdem().contains(pf::trim(it.text)))
+                out << pf::trim(it.text);
+    return out;
 }
 
 pf::report::PageModel previewedPages(ScriptedDoor& door, QWidget* button)

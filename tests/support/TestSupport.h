@@ -127,6 +127,15 @@ QString pdfTool(const QString& tool, const QString& pdf);
 // Copies the PDF to $ESTOQUE_KEEP_PDF when set (to look at its pages).
 void keepPdf(const QString& pdf);
 
+// Names as a Portuguese reader orders them (accented capitals and small letters among the
+// others), and the same names in the order of their codes 000201 to 000205.
+const QStringList& nomesEmOrdem();      // ÁGUA, arame, BUCHA, ÉTER, ZINCO
+const QStringList& nomesPorCodigo();    // BUCHA, ZINCO, arame, ÁGUA, ÉTER
+// Products 000201 to 000205 of those names in the class, each with a movement of 1 in.
+void produtosDeNomes(const QString& classe, int primeiroId = 201);
+// Those names in the order the pages print them (each name where a text equals it).
+QStringList nomesImpressos(const pf::report::PageModel& m);
+
 } // namespace ts
 
 // A server database for a network test; the test fails with the reason when there is none.

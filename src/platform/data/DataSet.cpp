@@ -80,10 +80,29 @@ QVector<int> DataSet::sortColumns() const
     return cols;
 }
 
+TextOrder DataSet::textOrder(int column) const
+{
+    if (column < 0 || column >= m_fields.size() || m_nameOrder.isEmpty())
+        return TextOrder::Plain;
+    return m_nameOrder.contains(m_fields[column].name, Qt::CaseInsensitive) ? TextOrder::Name : TextOrder::Plain;
+}
+
+void DataSet::setNameOrder(const QStringList& fields)
+{
+    checkBrowseOrPost();
+    m_nameOrder = fields;
+    if (m_sortFields.isEmpty())
+        return;
+    const int keep = (m_pos >= 0 && m_pos < m_view.size()) ? m_view[m_pos] : -1;
+    rebuildView(keep);
+    moveTo(keep < 0 ? 0 : m_pos);
+    emit dataChanged();
+}
+
 bool DataSet::rowBefore(const QVector<int>& cols, int a, int b) const
 {
     for (const int c : cols) {
-        const int r = values::compare(m_rows[a].values[c], m_rows[b].values[c]);
+        const int r = values::compare(m_rows[a].values[c], m_rows[b].values[c], textOrder(c));
         if (r != 0)
             return m_sortDescending ? r > 0 : r < 0;
     }
@@ -105,7 +124,10 @@ void DataSet::rebuildView(int keepRow)
         rows.reserve(m_view.size());
         for (const int r : std::as_const(m_view))
             rows.append(&std::as_const(m_rows)[r].values);
-        const QVector<int> order = values::sortedOrder(rows, cols, m_sortDescending);
+        QVector<TextOrder> orders;
+        for (const int c : cols)
+            orders.append(textOrder(c));
+        const QVector<int> order = values::sortedOrder(rows, cols, m_sortDescending, orders);
         QVector<int> view(m_view.size());
         for (int i = 0; i < order.size(); ++i)
             view[i] = m_view[order[i]];
@@ -390,7 +412,7 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, Loca
     if (keys.size() == 1 && keys[0].text && !o.partialKey && !o.caseInsensitive && !keys[0].s.isEmpty() &&
         m_viewSorted && !m_sortDescending && m_fields[keys[0].col].type == FieldType::String) {
         const QVector<int> sorted = sortColumns();
-        if (!sorted.isEmpty() && sorted.first() == keys[0].col) {
+        if (!sorted.isEmpty() && sorted.first() == keys[0].col && textOrder(keys[0].col) == TextOrder::Plain) {
             const int col = keys[0].col;
             const QVariant want(keys[0].s);
             const auto at = std::lower_bound(m_view.cbegin(), m_view.cend(), want, [&](int r, const QVariant& w) {

@@ -68,6 +68,10 @@ public:
     // Stable sort by field list ("NOME;CODIGO" or a list); empty: the fetched order.
     void setSortFields(const QStringList& fields, bool descending = false);
     QStringList sortFields() const { return m_sortFields; }
+    // Fields whose texts sort as names (TextOrder::Name), in the sort and in locate; the others
+    // by their characters. Kept over closing and opening.
+    void setNameOrder(const QStringList& fields);
+    TextOrder textOrder(int column) const;
 
     std::function<void(DataSet&)> afterInsert;
     std::function<void(DataSet&)> beforePost;
@@ -129,6 +133,7 @@ private:
     QVector<QVariant> m_buffer;   // edit/insert buffer
     std::function<bool(const Record&)> m_filter;
     QStringList m_sortFields;
+    QStringList m_nameOrder;
     bool m_sortDescending = false;
     bool m_viewSorted = false;    // the view stands in the sort fields' order
 };

@@ -171,6 +171,92 @@ QVariant forDriver(const FieldDef& d, const QVariant& v)
     return v;
 }
 
+namespace {
+
+// The weight of each WIN1252 character in the WIN_PTBR collation, by its code: equal weights
+// for the letters that order alike (A a ª À-Å Æ à-å æ; C c Ç ç; ...), the rest each its own,
+// in the database's order (measured on Firebird 3 over every character).
+constexpr unsigned char kPesoPtBr[256] = {
+      0,   1,   2,   3,   4,   5,   6,   7,   8,   9,  10,  11,  12,  13,  14,  15,
+     16,  17,  18,  19,  20,  21,  22,  23,  24,  25,  26,  27,  28,  29,  30,  31,
+     32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,  46,  47,
+     48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  63,
+     64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,
+     80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,
+     96,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,
+     80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  97,  98,  99, 100, 153,
+    101, 154, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 155, 113, 156,
+    157, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 158, 126, 127,
+    128, 129, 130, 131, 132, 133, 134, 135, 136, 137,  65, 138, 139, 140, 141, 142,
+     79, 143,  50,  51, 144, 145, 146, 147, 148,  49,  79, 149,  49,  49,  51, 150,
+     65,  65,  65,  65,  65,  65,  65,  67,  69,  69,  69,  69,  73,  73,  73,  73,
+     68,  78,  79,  79,  79,  79,  79, 151,  79,  85,  85,  85,  85,  89,  84,  83,
+     65,  65,  65,  65,  65,  65,  65,  67,  69,  69,  69,  69,  73,  73,  73,  73,
+     68,  78,  79,  79,  79,  79,  79, 152,  79,  85,  85,  85,  85,  89,  84,  89,
+};
+
+// Unicode of WIN1252's codes 0x80 to 0x9F (the five it leaves unassigned as themselves).
+constexpr char16_t kWin1252Alto[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// A character's WIN1252 code; one the code page lacks comes after them all, by its Unicode.
+int codigo1252(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int i = 0; i < 32; ++i)
+        if (kWin1252Alto[i] == c)
+            return 0x80 + i;
+    return 0x100 + c;
+}
+
+int pesoPtBr(int codigo)
+{
+    return codigo < 0x100 ? kPesoPtBr[codigo] : codigo;
+}
+
+QStringView semBrancosAoFim(QStringView s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == u' ')
+        --n;
+    return s.first(n);
+}
+
+} // namespace
+
+int compareNames(QStringView a, QStringView b)
+{
+    // The database pads texts with blanks to compare them: trailing blanks do not count.
+    a = semBrancosAoFim(a);
+    b = semBrancosAoFim(b);
+    const qsizetype n = std::min(a.size(), b.size());
+    int desempate = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const int ca = codigo1252(a[i].unicode()), cb = codigo1252(b[i].unicode());
+        if (ca == cb)
+            continue;
+        const int pa = pesoPtBr(ca), pb = pesoPtBr(cb);
+        if (pa != pb)
+            return pa < pb ? -1 : 1;
+        if (desempate == 0)
+            desempate = ca < cb ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return desempate;
+}
+
+int compare(const QVariant& a, const QVariant& b, TextOrder order)
+{
+    if (order == TextOrder::Name && a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString && !isNull(a) &&
+        !isNull(b))
+        return compareNames(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()));
+    return compare(a, b);
+}
+
 int compare(const QVariant& a, const QVariant& b)
 {
     const bool an = isNull(a);
@@ -207,7 +293,7 @@ bool same(const QVariant& a, const QVariant& b)
     return compare(a, b) == 0 && isNull(a) == isNull(b);
 }
 
-SortKey sortKey(const QVariant& v)
+SortKey sortKey(const QVariant& v, TextOrder order)
 {
     SortKey k;
     k.value = &v;
@@ -232,6 +318,18 @@ SortKey sortKey(const QVariant& v)
         k.length = int(s.size());
         k.prefix = 0;
         k.latin = true;
+        if (order == TextOrder::Name) {
+            // The weights of the first eight characters (trailing blanks left out); equal
+            // prefixes are decided by compareNames.
+            k.name = true;
+            const QStringView t = semBrancosAoFim(s);
+            for (int i = 0; i < std::min(int(t.size()), 8) && k.latin; ++i) {
+                const int c = codigo1252(t[i].unicode());
+                k.latin = c < 0x100;
+                k.prefix |= quint64(pesoPtBr(c) & 0xFF) << (8 * (7 - i));
+            }
+            break;
+        }
         for (int i = 0; i < std::min(k.length, 8) && k.latin; ++i) {
             const char16_t c = k.chars[i].unicode();
             k.latin = c <= 0xFF;
@@ -254,7 +352,12 @@ int compare(const SortKey& a, const SortKey& b)
     if (a.kind == b.kind) {
         if (a.kind == SortKey::Number)
             return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
-        if (a.kind == SortKey::Text) {
+        if (a.kind == SortKey::Text && a.name && b.name) {
+            if (a.latin && b.latin && a.prefix != b.prefix)
+                return a.prefix < b.prefix ? -1 : 1;
+            return compareNames(QStringView(a.chars, a.length), QStringView(b.chars, b.length));
+        }
+        if (a.kind == SortKey::Text && !a.name && !b.name) {
             if (a.latin && b.latin) {
                 if (a.prefix != b.prefix)
                     return a.prefix < b.prefix ? -1 : 1;
@@ -290,16 +393,19 @@ QVector<int> sortedOrder(const QVector<SortKey>& keys, int columns, bool descend
     return order;
 }
 
-QVector<int> sortedOrder(const QVector<const QVector<QVariant>*>& rows, const QVector<int>& columns, bool descending)
+QVector<int> sortedOrder(const QVector<const QVector<QVariant>*>& rows, const QVector<int>& columns, bool descending,
+                         const QVector<TextOrder>& orders)
 {
     static const QVariant null;
+    const auto orderOf = [&orders](qsizetype i) { return i < orders.size() ? orders[i] : TextOrder::Plain; };
     // Rows that came in this order (mostly: the statement sorted them) are only looked over,
     // each against the one before while it is at hand; no keys are made for them.
-    const auto before = [&columns, descending](const QVector<QVariant>* a, const QVector<QVariant>* b) {
-        for (const int c : columns) {
+    const auto before = [&columns, descending, &orderOf](const QVector<QVariant>* a, const QVector<QVariant>* b) {
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const int c = columns[i];
             const QVariant& x = c >= 0 && c < a->size() ? a->at(c) : null;
             const QVariant& y = c >= 0 && c < b->size() ? b->at(c) : null;
-            if (const int r = compare(x, y); r != 0)
+            if (const int r = compare(x, y, orderOf(i)); r != 0)
                 return descending ? r > 0 : r < 0;
         }
         return false;
@@ -312,8 +418,10 @@ QVector<int> sortedOrder(const QVector<const QVector<QVariant>*>& rows, const QV
     QVector<SortKey> keys;
     keys.reserve(rows.size() * columns.size());
     for (const QVector<QVariant>* r : rows)
-        for (const int c : columns)
-            keys.append(sortKey(c >= 0 && c < r->size() ? r->at(c) : null));
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const int c = columns[i];
+            keys.append(sortKey(c >= 0 && c < r->size() ? r->at(c) : null, orderOf(i)));
+        }
     return sortedOrder(keys, int(columns.size()), descending);
 }
 

@@ -8,6 +8,13 @@ namespace pf {
 
 enum class FieldType { String, Integer, Float, Date, DateTime, Blob };
 
+// How the texts of a field are ordered.
+enum class TextOrder : unsigned char {
+    Plain,   // by their characters (codes)
+    Name     // as Portuguese readers order names: accents and case set aside, then the
+             // characters; the order of the database's WIN_PTBR collation of WIN1252 texts
+};
+
 struct FieldDef {
     QString name;
     FieldType type = FieldType::String;
@@ -82,6 +89,12 @@ void setColumnBounds(FieldDef& d, const ColumnInfo& c);
 void checkFitsColumn(const FieldDef& d, const QVariant& v);
 // Order of two values of one field; nulls first.
 int compare(const QVariant& a, const QVariant& b);
+// The same with texts in the given order.
+int compare(const QVariant& a, const QVariant& b, TextOrder order);
+// Two names in the name order: the characters weighed as WIN_PTBR weighs them (an accented or
+// small letter as its capital, trailing blanks left out), then, where all weigh alike, the
+// first differing character by its WIN1252 code, as "order by NOME collate WIN_PTBR, NOME".
+int compareNames(QStringView a, QStringView b);
 // Same value, nulls included.
 bool same(const QVariant& a, const QVariant& b);
 
@@ -95,6 +108,7 @@ struct SortKey {
     // here, without reading the texts.
     bool latin = false;
     bool whole = false;
+    bool name = false;              // Text in the name order: the prefix holds the weights
     int length = 0;                 // Text
     union {
         double number = 0;          // Number
@@ -103,15 +117,16 @@ struct SortKey {
     const QChar* chars = nullptr;   // Text
     const QVariant* value = nullptr;
 };
-SortKey sortKey(const QVariant& v);
+SortKey sortKey(const QVariant& v, TextOrder order = TextOrder::Plain);
 int compare(const SortKey& a, const SortKey& b);
 
 // The order in which rows are sorted by their keys (rows x columns, row after row), stable;
 // ascending, or descending where descending is set.
 QVector<int> sortedOrder(const QVector<SortKey>& keys, int columns, bool descending = false);
-// The same order for rows by the given columns (a column a row lacks counts as null).
+// The same order for rows by the given columns (a column a row lacks counts as null), each
+// column's texts in its order of orders (none given: plain).
 QVector<int> sortedOrder(const QVector<const QVector<QVariant>*>& rows, const QVector<int>& columns,
-                         bool descending = false);
+                         bool descending = false, const QVector<TextOrder>& orders = {});
 } // namespace values
 
 } // namespace pf

@@ -23,10 +23,23 @@ QString symbolData(const QString& text)
     return data;
 }
 
+// The characters Code 39 encodes; zint would take small letters as capitals, so that a code
+// such as "ab12" would scan as another code.
+bool code39Char(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || u == u' ' || u == u'-' || u == u'.' || u == u'$' ||
+           u == u'/' || u == u'+' || u == u'%';
+}
+
 // The whole symbol as zint draws it.
 Code39Bars encoded(const QString& data)
 {
     Code39Bars out;
+    if (!std::all_of(data.cbegin(), data.cend(), code39Char)) {
+        out.error = QStringLiteral("character outside the Code 39 set");
+        return out;
+    }
     // One symbol kept for the thread and cleared before each use: a label sheet encodes a
     // symbol per label, and creating one zeroes some 30 KB every time.
     thread_local std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);

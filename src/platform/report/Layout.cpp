@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
 #include <utility>
 
 namespace pf::report {
@@ -346,6 +347,7 @@ public:
     {
         const QSizeF size = L.page.pageSizeMm();
         model.pageSizeMm = size;
+        model.landscape = L.page.landscape;
         model.marginsMm = QMarginsF(L.page.leftMm, L.page.topMm, L.page.rightMm, L.page.bottomMm);
         model.title = L.documentTitle;
         model.formats = L.exportFormats;
@@ -594,9 +596,16 @@ private:
             if (h <= 0)
                 h = size.height();
         }
+        p.item.font = it.font;
+        p.item.whole = it.rect.width() <= 0 || it.whole;
+        if (it.whole && it.rect.width() > 0) {
+            // A code is never cut: its font steps down until it fits its column.
+            constexpr double kStep = 0.25, kSmallest = 3;
+            while (p.item.font.points > kSmallest && textSizeMm(text, p.item.font).width() > w)
+                p.item.font.points = std::max(kSmallest, p.item.font.points - kStep);
+        }
         p.item.rect = QRectF(it.rect.x(), it.rect.y(), w, h);
         p.item.text = text;
-        p.item.font = it.font;
         p.item.align = it.align;
         p.pageFormat = pageFormat;
         out.push_back(std::move(p));
@@ -715,6 +724,8 @@ private:
                 double module = it.moduleMm;
                 if (module <= 0)
                     module = it.rect.width() > 0 ? it.rect.width() / bars.widthModules : 0.25;
+                else if (it.rect.width() > 0)
+                    module = std::min(module, it.rect.width() / bars.widthModules);   // held to its room
                 const double h = it.rect.height() > 0 ? it.rect.height() : 10;
                 // One item for the symbol: a sheet of labels holds thousands of bars.
                 Pending p;

@@ -60,6 +60,7 @@ public:
     int padTo = 0;            // Figure: blanks in front up to this many characters
     int maxChars = 0;         // Field: keep the first n characters (0: all)
     bool trimmed = false;     // Field: remove blanks at both ends (after the cut)
+    bool whole = false;       // Text, Field: never cut; too wide for its width, the font steps down to fit
     std::function<QString(double)> formatter;             // Figure: replaces the mask formatter
     std::function<QString(const QVariant&)> fieldFormat;  // Field: replaces the default text
     double penMm = 0.2;       // Line, Frame
@@ -81,6 +82,7 @@ public:
     Item& setPadTo(int n) { padTo = n; return *this; }
     Item& setMaxChars(int n) { maxChars = n; return *this; }
     Item& setTrimmed(bool t) { trimmed = t; return *this; }
+    Item& setWhole(bool w = true) { whole = w; return *this; }
     Item& setFormatter(std::function<QString(double)> f) { formatter = std::move(f); return *this; }
     Item& setFieldFormat(std::function<QString(const QVariant&)> f) { fieldFormat = std::move(f); return *this; }
     Item& setImage(const QImage& img) { image = img; return *this; }
@@ -150,6 +152,8 @@ public:
     Item* addBarcode39Sized(double x, double y, double moduleMm, double heightMm, const QString& text = QString());
     // The same at the size a Code 39 bar-code font of this point size draws (code39FontSize).
     Item* addBarcode39Font(double x, double y, double points, const QString& text = QString());
+    // A sized symbol whose item also has a width (rect) keeps within it: a long text gets
+    // narrower bars at the same height.
 
     Item* item(const QString& name) const;
     const std::vector<std::unique_ptr<Item>>& items() const { return m_items; }

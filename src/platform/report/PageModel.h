@@ -55,6 +55,7 @@ struct PageItem {
     Furniture furniture = Furniture::None;
     bool numeric = false; // Text printed from a figure: number and mask above
     bool keepAspect = true;
+    bool whole = false;   // Text: never cut (sized to its own text, or a code held to its column)
 
     // Line: the line from the start to the end that rect keeps.
     QLineF line() const { return QLineF(rect.topLeft(), rect.bottomRight()); }
@@ -86,6 +87,7 @@ namespace pf::report {
 class PageModel {
 public:
     QSizeF pageSizeMm{215.9, 279.4}; // as printed (landscape: width > height)
+    bool landscape = false;          // the paper turned; a portrait page may still be wider than long
     QMarginsF marginsMm{10, 10, 10, 10};
     QString title;
     QList<ExportFormat> formats;

@@ -1,6 +1,7 @@
 #include "platform/report/Render.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -120,24 +121,26 @@ QSizeF textSizeMm(const QString& text, const Font& font)
 
 QPageLayout pageLayoutOf(const PageModel& model)
 {
+    // The page goes out with its own width and length: a portrait page wider than long (a short
+    // label sheet) stays portrait, and only a turned page is landscape.
     const QSizeF s = model.pageSizeMm;
-    const bool landscape = s.width() > s.height();
-    const QPageSize size(landscape ? s.transposed() : s, QPageSize::Millimeter);
-    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+    const QPageSize size(model.landscape ? s.transposed() : s, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, model.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
                        QPageLayout::Millimeter);
 }
 
-// A text item is held to its width on the device that draws it: characters that would run into
-// the next column are left out (never a figure's, which the layouts size to fit).
-// The device's metrics differ a little from those the page model measured with: a text within
-// half a millimetre of its width is left whole.
-QString heldToWidth(const PageItem& it, const QFontMetricsF& fm, double widthPx, double halfMmPx)
+// A text item is held to its width, measured as the page model measures (the same on every
+// device): characters that would run into the next column are left out. A figure, a code and an
+// item sized to its own text are never cut.
+QString heldToWidth(const PageItem& it)
 {
-    const double limite = widthPx + halfMmPx;
-    if (it.numeric || widthPx <= 0 || fm.horizontalAdvance(it.text) <= limite)
+    if (it.numeric || it.whole || it.rect.width() <= 0)
+        return it.text;
+    const double limite = it.rect.width() + 0.01;
+    if (textSizeMm(it.text, it.font).width() <= limite)
         return it.text;
     QString t = it.text;
-    while (!t.isEmpty() && fm.horizontalAdvance(t) > limite)
+    while (!t.isEmpty() && textSizeMm(t, it.font).width() > limite)
         t.chop(1);
     return t;
 }
@@ -153,15 +156,29 @@ void renderPage(QPainter& p, const PageModel& model, int page)
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // Texts are laid out at the measuring resolution and scaled to the device, so that every
+    // device places the characters the page model measured, at any zoom.
+    const QTransform base = p.transform();
+    const QTransform textTransform = QTransform::fromScale(sx * 25.4 / kMeasureDpi, sy * 25.4 / kMeasureDpi) * base;
+    const double toMeasure = kMeasureDpi / 25.4;
+    const double fontScale = kMeasureDpi / p.device()->logicalDpiY();
     for (const PageItem& it : model.pages[page].items) {
         switch (it.kind) {
         case PageItem::Kind::Text: {
-            p.setFont(qtFont(it.font));
+            const QString t = heldToWidth(it);
+            if (t.isEmpty())
+                break;
+            QFont f = qtFont(it.font);
+            f.setPointSizeF(f.pointSizeF() * fontScale);
+            p.setFont(f);
             p.setPen(Qt::black);
             int flags = Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
             flags |= it.align == Align::Right ? Qt::AlignRight : it.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
-            const QRectF r = toPx(it.rect);
-            p.drawText(r, flags, heldToWidth(it, QFontMetricsF(p.font(), p.device()), r.width(), 0.5 * sx));
+            p.setTransform(textTransform);
+            p.drawText(QRectF(it.rect.x() * toMeasure, it.rect.y() * toMeasure, it.rect.width() * toMeasure,
+                              it.rect.height() * toMeasure),
+                       flags, t);
+            p.setTransform(base);
             break;
         }
         case PageItem::Kind::Line: {
@@ -188,12 +205,22 @@ void renderPage(QPainter& p, const PageModel& model, int page)
             p.drawImage(target, *it.image);
             break;
         }
-        case PageItem::Kind::Bar:
+        case PageItem::Kind::Bar: {
+            // The narrow bar a whole number of the device's dots where it spans one or more, so
+            // that every narrow and wide bar keeps its width (a scanner reads their ratio); the
+            // symbol then stays within its width, never beyond it.
+            const double modulePx = it.number * sx;
+            const double dots = modulePx >= 1 ? std::floor(modulePx) : modulePx;
+            const double k = modulePx > 0 ? dots / modulePx : 1;
+            const double x0 = modulePx >= 1 ? std::round(it.rect.x() * sx) : it.rect.x() * sx;
             p.setRenderHint(QPainter::Antialiasing, false);
-            for (const QRectF& bar : barRects(it))
-                p.fillRect(toPx(bar), Qt::black);
+            for (const QRectF& bar : barRects(it)) {
+                const QRectF r = toPx(bar);
+                p.fillRect(QRectF(x0 + (r.x() - it.rect.x() * sx) * k, r.y(), r.width() * k, r.height()), Qt::black);
+            }
             p.setRenderHint(QPainter::Antialiasing, true);
             break;
+        }
         }
     }
     p.restore();

@@ -525,10 +525,9 @@ QString floatToStr(double value)
 
 QString generalNumber(double value)
 {
-    // Between these bounds the general format writes plain digits, rounded as floatToStr
-    // rounds them; outside them it writes an exponent of its own form.
-    const double a = std::fabs(value);
-    if (a >= 1e-3 && a < 9e14 && separators().asciiFigures)
+    // The program's general format, exponents included ("1E20", "1E-5"); a locale of other
+    // figures writes its own.
+    if (separators().asciiFigures)
         return floatToStr(value);
     QLocale l = locale();
     l.setNumberOptions(QLocale::OmitGroupSeparator);
