@@ -68,22 +68,30 @@ QVector<ItemNota> itensGravaveis(const DadosNota& nota)
 // Runs an invoice's items as one unit of work. An item the database refuses (a trigger, a
 // constraint) stops the run with nothing posted, and the message says which item it was.
 int processaItens(pf::Connection& conn, const DadosNota& nota, const QVector<ItemNota>& itens,
-                   const std::function<void(IdsDaUnidade&, const ItemNota&)>& grava)
+                  const std::function<void(IdsDaUnidade&, const ItemNota&)>& grava)
 {
-    int atual = -1;
+    int recusado = -1;
     try {
         return ExecutaUnidade(conn, [&](IdsDaUnidade& ids) {
-            for (atual = 0; atual < itens.size(); ++atual)
-                grava(ids, itens[atual]);
-            atual = -1;
+            recusado = -1;
+            for (int i = 0; i < itens.size(); ++i) {
+                try {
+                    grava(ids, itens[i]);
+                } catch (const pf::DbError& e) {
+                    // A broken link or another desktop's rows are the unit's to handle, not the item's.
+                    if (!pf::isConnectionLost(e.text()) && !pf::isUpdateConflict(e.text()))
+                        recusado = i;
+                    throw;
+                }
+            }
             consomePedido(conn, nota.pedido);
         });
     } catch (const pf::UnitFailure&) {
         throw;
     } catch (const pf::DbError& e) {
-        if (atual < 0 || atual >= itens.size())
+        if (recusado < 0)
             throw;
-        throw pf::DbError(MensagemItemRecusado(atual + 1, itens[atual].codigo) + QStringLiteral("\n\n") + e.text());
+        throw pf::DbError(MensagemItemRecusado(recusado + 1, itens[recusado].codigo) + QStringLiteral("\n\n") + e.text());
     }
 }
 

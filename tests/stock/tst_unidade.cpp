@@ -31,6 +31,7 @@ private slots:
     void readCutMidwayRaisesTheLinkError_data();
     void readCutMidwayRaisesTheLinkError();
     void linkThatDoesNotComeBackSaysNothingWasPosted();
+    void commitSentAndNoWayBackSaysItIsNotKnown();
     void sixDesktopsAtOnce();
 };
 
@@ -397,6 +398,34 @@ void TstUnidade::linkThatDoesNotComeBackSaysNothingWasPosted()
     QVERIFY(pf::isConnectionLost(texto));
     QCOMPARE(rows("HISTORICO STARTING WITH 'NF:'"), 0);
     QCOMPARE(ts::scalar("SELECT SUM(ESTGERAL) FROM PRODUTOS").toDouble(), 0.0);
+}
+
+// The commit was sent and the server is then out of reach: the program cannot know whether it
+// landed, and says so rather than "nothing was posted" (it did land here).
+void TstUnidade::commitSentAndNoWayBackSaysItIsNotKnown()
+{
+    SERVER_WITH_PRODUCTS_AND_DESK(env, server, desk);
+    pf::Transaction::setBeforeCommit([&](pf::Connection& c) {
+        if (&c != &desk.conn)
+            return;
+        desk.relay.refuseNewLinks(true);
+        desk.relay.cutOnNextAnswer();
+    });
+    QString texto;
+    try {
+        Lancamento(desk.conn, movimento("000001", false, "2", "3", "SEM VOLTA"));
+    } catch (const pf::UnitFailure& f) {
+        QCOMPARE(f.reason(), pf::UnitFailure::Unknown);
+        texto = f.text();
+    }
+    QVERIFY2(texto.startsWith(pf::UnitFailure::sentence(pf::UnitFailure::Unknown)), qPrintable(texto));
+    QCOMPARE(rows("HISTORICO = 'SEM VOLTA'"), 1);
+    // Once the server is in reach again the desk goes on.
+    pf::Transaction::setBeforeCommit(nullptr);
+    desk.relay.refuseNewLinks(false);
+    QCOMPARE(Lancamento(desk.conn, movimento("000001", false, "1", "3", "DE VOLTA")).situacao,
+             ResultadoLancamento::Lancado);
+    QCOMPARE(rows("HISTORICO = 'DE VOLTA'"), 1);
 }
 
 // Six desktops at once on the loopback server: kit exits against shared components with SCL1 1

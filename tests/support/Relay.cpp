@@ -174,7 +174,9 @@ void Relay::run()
             continue;
         if (fds[0].revents & POLLIN) {
             const int c = ::accept(m_listen, nullptr, nullptr);
-            if (c >= 0) {
+            if (c >= 0 && m_refuse) {
+                ::close(c);
+            } else if (c >= 0) {
                 const int s = ::socket(AF_INET, SOCK_STREAM, 0);
                 sockaddr_in a = loopback(m_serverPort);
                 if (s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {

@@ -33,6 +33,8 @@ public:
     // a link that is cut is replaced by the next one the client makes, with a new draw.
     void randomCuts(uint32_t seed, int64_t minBytes, int64_t maxBytes);
     void stopCutting();
+    // New links are closed as soon as they come (the server out of reach), or taken again.
+    void refuseNewLinks(bool refuse) { m_refuse = refuse; }
     int cuts() const { return m_cuts.load(); }
 
 private:
@@ -51,6 +53,7 @@ private:
     int m_serverPort;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_cuts{0};
+    std::atomic<bool> m_refuse{false};
     std::mutex m_mutex;   // guards what follows
     bool m_cutNow = false;
     int64_t m_afterBytes = -1;

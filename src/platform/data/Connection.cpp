@@ -83,6 +83,21 @@ void Connection::open(const QString& databaseName)
     m_reader = std::make_unique<Reader>(attach(m_current));
     m_lost = false;
     m_lostText.clear();
+    learnAttachment();
+}
+
+// Through a server the attachment's number is kept: after a broken link the attachment it left
+// behind can be ended.
+void Connection::learnAttachment()
+{
+    m_attachment = 0;
+    if (isLocalFile(m_databaseName) || !m_reader)
+        return;
+    QVector<QVector<QVariant>> rows;
+    if (m_reader->select(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"), {}, nullptr, &rows,
+                         Reader::Mode::LookUp)
+        && !rows.isEmpty())
+        m_attachment = rows[0].value(0).toInt();
 }
 
 void Connection::noteFailure(const QString& text)
@@ -146,6 +161,7 @@ void Connection::reopen()
         previous.close();
     }
     m_reader = std::make_unique<Reader>(d);
+    learnAttachment();
 }
 
 bool Connection::isOpen() const
@@ -159,8 +175,12 @@ const QVector<ColumnInfo>& Connection::columns(const QString& table)
     auto it = m_columns.find(key);
     if (it != m_columns.end())
         return it.value();
-    if (!isOpen())
+    if (!isOpen()) {
+        // Opening again inside a transaction would leave its work behind.
+        if (inTransaction())
+            throw DbError(m_lost ? m_lostText : QStringLiteral("connection lost to database"));
         reopen();
+    }
     QSqlQuery q(db());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral(

@@ -65,6 +65,8 @@ public:
     // Takes note of a failure's text: a broken link makes the attachment count as closed.
     void noteFailure(const QString& text);
     bool linkLost() const { return m_lost; }
+    // The server's number of the current attachment (0 for a database opened in-process).
+    int attachmentId() const { return m_attachment; }
     QString lostText() const { return m_lostText; }
     QString databaseName() const { return m_databaseName; }
     QString connectionName() const { return m_name; }
@@ -106,7 +108,9 @@ private:
     std::unique_ptr<Reader> m_reader;
     int m_txDepth = 0;
     bool m_txDoomed = false;   // an inner unit rolled back: the outer one may not commit
+    void learnAttachment();
     bool m_lost = false;       // a failure broke the link to the server
+    int m_attachment = 0;
     QString m_lostText;
     bool m_repeating = false;
 };

@@ -267,10 +267,14 @@ bool Query::rowStands(const QVector<QVariant>& values)
 std::function<bool()> Query::insertedCheck(const Row& row, bool inserted)
 {
     const int k = m_key.isEmpty() ? -1 : indexOf(m_key);
-    if (!inserted || k < 0 || !row.values[k].isValid() || row.values[k].isNull())
-        return nullptr;   // an update or delete by key is safe to repeat; a key the database gives is not known
-    const QVector<QVariant> values = row.values;
-    return [this, values] { return rowStands(values); };
+    if (!inserted || k < 0)
+        return nullptr;   // an update or delete by key is safe to repeat
+    // Asked when the answer was lost: by then a key the database gives has come back into the row.
+    const Row* r = &row;
+    return [this, r, k] {
+        const QVariant& key = r->values[k];
+        return key.isValid() && !key.isNull() && rowStands(r->values);
+    };
 }
 
 void Query::writeRow(Row& row, bool inserted)

@@ -50,7 +50,8 @@ protected:
     QString whereValues(const QVector<QVariant>& values, QVariantList& vals) const;
     // Whether a row with these values stands in the table.
     bool rowStands(const QVector<QVariant>& values);
-    // Whether the inserted row (with its key given) reached the table, for a write whose answer was lost.
+    // Whether the inserted row reached the table (by its key, given or returned), for a write whose
+    // answer was lost; null for an update or a delete.
     std::function<bool()> insertedCheck(const Row& row, bool inserted);
 
     Connection* m_conn;

@@ -1,4 +1,5 @@
 #include "platform/data/Unit.h"
+#include "platform/data/Sql.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -47,6 +48,9 @@ bool isUniqueViolation(const QString& text)
 
 QString UnitFailure::sentence(Reason r)
 {
+    if (r == Unknown)
+        return QStringLiteral("Não foi possível saber se foi gravado: a ligação com o servidor do banco de dados caiu "
+                              "durante a gravação e não voltou.\nConfira os lançamentos antes de confirmar de novo.");
     if (r == LinkLost)
         return QStringLiteral("Nada foi gravado: a ligação com o servidor do banco de dados caiu e não voltou.\n"
                               "Confira a rede e confirme de novo.");
@@ -59,6 +63,32 @@ bool unitRepeatsAfterLostLink(const Connection& c)
     return c.repeatingAfterLostLink();
 }
 
+namespace {
+// Ends the attachment a broken link left on the server and waits until it is gone: its
+// transaction is then committed or rolled back for good, and its locks are free. (A server that
+// has not noticed the broken link would keep them, and a commit it is still writing could land
+// after the check.) Nothing to do for a local database, or when the server dropped it already.
+void endLostAttachment(Connection& c, int attachment)
+{
+    if (attachment <= 0)
+        return;
+    const QString sql = QStringLiteral("SELECT MON$ATTACHMENT_ID FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?");
+    const QVector<Param> id{Param{QString(), attachment}};
+    QVector<QVector<QVariant>> rows;
+    // Each look runs in a transaction of its own: the monitoring tables are a snapshot per transaction.
+    if (!readOutsideTransaction(c, sql, id, nullptr, &rows) || rows.isEmpty())
+        return;
+    execSql(c, QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = ?"), {attachment});
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        QThread::msleep(10);
+        rows.clear();
+        readOutsideTransaction(c, sql, id, nullptr, &rows);
+    } while (!rows.isEmpty() && clock.elapsed() < 10000);
+}
+} // namespace
+
 int runUnit(Connection& c, const std::function<void()>& work, const std::function<bool()>& committed,
             const UnitLimits& limits)
 {
@@ -68,15 +98,18 @@ int runUnit(Connection& c, const std::function<void()>& work, const std::functio
     }
     QElapsedTimer clock;
     clock.start();
-    int links = 0;
+    int lostAttempts = 0;
     bool lostBefore = false;
     for (int attempt = 1;; ++attempt) {
         QString failure;
         std::exception_ptr error;
+        bool committing = false;
+        const int attachment = c.attachmentId();
         try {
             Repeating mark(c, lostBefore);
             Transaction t(c);
             work();
+            committing = true;
             t.commit();
             return attempt;
         } catch (const DbError& e) {
@@ -87,16 +120,20 @@ int runUnit(Connection& c, const std::function<void()>& work, const std::functio
         const bool lost = isConnectionLost(failure) || c.linkLost();
         if (lost) {
             lostBefore = true;
-            for (;;) {
-                if (++links > limits.linkTries)
-                    throw UnitFailure(UnitFailure::LinkLost,
-                                      UnitFailure::sentence(UnitFailure::LinkLost) + QStringLiteral("\n\n") + failure,
-                                      failure);
+            // Every lost attempt is followed by a reconnection and, when that works, by the answer
+            // to whether it committed; only then is the unit run again, or given up.
+            for (int tries = 1;; ++tries) {
+                if (tries > limits.linkTries) {
+                    // A commit that was sent and never answered may have landed: say so.
+                    const UnitFailure::Reason r = committing && committed ? UnitFailure::Unknown : UnitFailure::LinkLost;
+                    throw UnitFailure(r, UnitFailure::sentence(r) + QStringLiteral("\n\n") + failure, failure);
+                }
                 // The server may be restarting: wait a little longer each time.
-                if (links > 1)
-                    QThread::msleep(ulong(100 << qMin(links - 2, 4)));
+                if (tries > 1)
+                    QThread::msleep(ulong(100 << qMin(tries - 2, 4)));
                 try {
                     c.reopen();
+                    endLostAttachment(c, attachment);
                     if (committed && committed())
                         return attempt;
                     break;
@@ -107,6 +144,10 @@ int runUnit(Connection& c, const std::function<void()>& work, const std::functio
                     c.noteFailure(failure);
                 }
             }
+            if (++lostAttempts >= limits.linkTries)
+                throw UnitFailure(UnitFailure::LinkLost,
+                                  UnitFailure::sentence(UnitFailure::LinkLost) + QStringLiteral("\n\n") + failure,
+                                  failure);
             continue;
         }
         if (lostBefore && committed) {
