@@ -12,13 +12,42 @@ namespace bancada {
 
 Firma grande()
 {
-    return Firma{QStringLiteral("grande"), 50000, 200, 2000000, 100000, 5000, 1000, 50, 200, 2000};
+    return Firma{QStringLiteral("grande"), QStringLiteral("L"), 50000, 200, 2000000, 100000, 5000, 1000, 50, 200, 2000};
 }
 
 // Ten times smaller in every register and in the ledger.
 Firma pequena()
 {
-    return Firma{QStringLiteral("pequena"), 5000, 20, 200000, 10000, 500, 100, 10, 20, 200};
+    return Firma{QStringLiteral("pequena"), QStringLiteral("S"), 5000, 20, 200000, 10000, 500, 100, 10, 20, 200};
+}
+
+// The large firm's registers with a quarter of its ledger.
+Firma media()
+{
+    Firma f = grande();
+    f.nome = QStringLiteral("media");
+    f.sigla = QStringLiteral("M");
+    f.movimentos = 500000;
+    return f;
+}
+
+// The large firm's registers with four times its ledger.
+Firma enorme()
+{
+    Firma f = grande();
+    f.nome = QStringLiteral("enorme");
+    f.sigla = QStringLiteral("8M");
+    f.movimentos = 8000000;
+    f.soRazao = true;
+    return f;
+}
+
+Firma firma(const QString& nome)
+{
+    for (const Firma& f : {pequena(), media(), grande(), enorme()})
+        if (nome.compare(f.nome, Qt::CaseInsensitive) == 0 || nome.compare(f.sigla, Qt::CaseInsensitive) == 0)
+            return f;
+    return Firma{};
 }
 
 namespace {
@@ -89,7 +118,27 @@ void gera(const QString& path, const Firma& f)
     pf::Connection c(QStringLiteral("gerador"));
     c.open(path);
     QRandomGenerator rnd(42);
-    std::printf("generating the %s firm\n", qPrintable(f.nome));
+    std::printf("generating the %s (%s) firm in %s\n", qPrintable(f.nome), qPrintable(f.sigla), qPrintable(path));
+    std::fflush(stdout);
+    const qint64 t0 = agoraNs();
+    // The rows go in first and the indexes are built after, each with one sort: kept up row by
+    // row, the random keys of the ledger's indexes make each insert read and write index pages
+    // (2,000,000 movements took 32 minutes). The primary keys stay (they grow in order).
+    const QStringList indices = [&] {
+        QStringList out;
+        for (const auto& l : pf::selectRows(c, QStringLiteral(
+                 "select trim(i.rdb$index_name) from rdb$indices i where coalesce(i.rdb$system_flag, 0) = 0 "
+                 "and coalesce(i.rdb$index_inactive, 0) = 0 and not exists (select 1 from rdb$relation_constraints r "
+                 "where r.rdb$index_name = i.rdb$index_name) order by 1")))
+            out << l.value(0).toString();
+        return out;
+    }();
+    auto ddl = [&](const QString& sql) {
+        QSqlQuery q(c.db());
+        confere(q.exec(sql), q);
+    };
+    for (const QString& i : indices)
+        ddl(QStringLiteral("alter index %1 inactive").arg(i));
 
     pf::execSql(c, QStringLiteral("UPDATE EMPRESA SET EMPRESA = ?, ENDERECO = ?, CIDADE = ?, ESTADO = ?, CNPJ = ?"),
                 {QStringLiteral("FERRAGENS E MATERIAIS DE CONSTRUCAO LTDA"), QStringLiteral("AV. DAS INDUSTRIAS 1500"),
@@ -220,8 +269,20 @@ void gera(const QString& path, const Firma& f)
         QSqlQuery q(c.db());
         confere(q.exec(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(QLatin1String(g.gerador)).arg(maximo)), q);
     }
+    const qint64 t1 = agoraNs();
+    std::printf("rows loaded in %.1f s; building %lld indexes\n", (t1 - t0) / 1e9, static_cast<long long>(indices.size()));
+    std::fflush(stdout);
+    for (const QString& i : indices) {
+        const qint64 a = agoraNs();
+        ddl(QStringLiteral("alter index %1 active").arg(i));
+        std::printf("  %s %.1f s\n", qPrintable(i), (agoraNs() - a) / 1e9);
+        std::fflush(stdout);
+    }
     contaLinhas(c);
     c.close();
+    std::printf("made in %.1f s (%.1f s loading, %.1f s indexing): %s, %.0f MB\n", (agoraNs() - t0) / 1e9,
+                (t1 - t0) / 1e9, (agoraNs() - t1) / 1e9, qPrintable(path), QFile(path).size() / 1048576.0);
+    std::fflush(stdout);
 }
 
 void contaLinhas(pf::Connection& c)
