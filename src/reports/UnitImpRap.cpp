@@ -7,6 +7,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 #include "reports/UnitRapQui.h"
+#include "platform/data/Reader.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -32,7 +33,6 @@ TFormImpRap::TFormImpRap(QWidget* parent)
       TabTipos(QStringLiteral("TIPOS"), pf::Connection::logon(), this),
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
       QProd(pf::Connection::logon(), this),
-      QFicha(pf::Connection::logon(), this),
       rela(this)
 {
     FormImpRap = this;
@@ -41,7 +41,6 @@ TFormImpRap::TFormImpRap(QWidget* parent)
     TabTipos.setObjectName(QStringLiteral("TabTipos"));
     TabEmpresa.setObjectName(QStringLiteral("TabEmpresa"));
     QProd.setObjectName(QStringLiteral("QProd"));
-    QFicha.setObjectName(QStringLiteral("QFicha"));
     rela.setObjectName(QStringLiteral("rela"));
     criaRela();
 
@@ -157,72 +156,95 @@ QString TFormImpRap::sqlPosicao(bool ncm)
         .arg(ncm ? QStringLiteral("p.NCM, ") : QString(), QString(sqlSomas()).remove(QStringLiteral(" order by codigo")));
 }
 
+namespace {
+
+// The run's lines made from the rows as the reader hands them over, in the work table's field
+// order: no row is kept on the way.
+class LinhasDaPosicao : public pf::RowHook {
+public:
+    LinhasDaPosicao(const TTabelaTrabalho& rela, const QString& grupo, int sinal, const QString& colunaValor)
+        : m_rela(rela), m_grupo(grupo), m_todos(molde::todosOsGrupos(grupo)), m_sinal(sinal), m_colunaValor(colunaValor)
+    {
+        auto col = [&](const char* nome) { return rela.indexOf(QLatin1String(nome)); };
+        rCodigo = col("CODIGO"), rRef = col("REFERENCIA"), rNome = col("NOME"), rCor = col("COR"),
+        rEstoque = col("ESTOQUE"), rCusto = col("CUSTO"), rClasse = col("CLASSE"), rIcms = col("ICMS"),
+        rNcm = col("NCM"), rUnid = col("UNIDADE"), rLote = col("LOTE");
+    }
+    void columns(const QSqlRecord& rec) override
+    {
+        auto coluna = [&](const QString& nome) { return nome.isEmpty() ? -1 : rec.indexOf(nome); };
+        fCodigo = coluna(QStringLiteral("CODIGO")), fEnt = coluna(QStringLiteral("TENT")),
+        fSai = coluna(QStringLiteral("TSAI")), fLote = coluna(QStringLiteral("LOTE")),
+        cRef = coluna(QStringLiteral("REFERENCIA")), cNome = coluna(QStringLiteral("NOME")),
+        cCor = coluna(QStringLiteral("COR")), cClasse = coluna(QStringLiteral("CLASSE")),
+        cIcms = coluna(QStringLiteral("IMPFISCAL")), cNcm = coluna(QStringLiteral("NCM")),
+        cUnid = coluna(QStringLiteral("UNIDADE")), cValor = coluna(m_colunaValor);
+    }
+    void row(QVector<QVariant>& f) override
+    {
+        const QString codigo = pf::trim(CompletaTexto(molde::textoLido(f, fCodigo), 14));
+        const QString lote = molde::textoLido(f, fLote);
+        // A code that two products share: the first product's line only.
+        const bool repetida = lidas > 0 && codigo == m_codigoAnterior && lote == m_loteAnterior;
+        ++lidas;
+        m_codigoAnterior = codigo;
+        m_loteAnterior = lote;
+        const QString classe = molde::textoLido(f, cClasse);
+        if (repetida || !(m_todos || classe == m_grupo))
+            return;
+        const double estoque = molde::numero(f.value(fEnt)) - molde::numero(f.value(fSai));
+        if ((m_sinal == SinalPositivo && estoque <= 0) || (m_sinal == SinalNegativo && estoque >= 0))
+            return;
+        QVector<QVariant> l = m_rela.linhaVazia();
+        l[rCodigo] = codigo;
+        l[rRef] = molde::textoLido(f, cRef);
+        l[rNome] = molde::textoLido(f, cNome);
+        l[rCor] = molde::textoLido(f, cCor);
+        l[rEstoque] = estoque;
+        l[rCusto] = cValor >= 0 ? molde::numero(f.value(cValor)) : 0.0;
+        l[rClasse] = classe;
+        l[rIcms] = molde::textoLido(f, cIcms);
+        l[rNcm] = molde::textoLido(f, cNcm);
+        l[rUnid] = molde::textoLido(f, cUnid);
+        l[rLote] = lote;
+        linhas.append(std::move(l));
+    }
+
+    QVector<QVector<QVariant>> linhas;
+    int lidas = 0;
+
+private:
+    const TTabelaTrabalho& m_rela;
+    const QString m_grupo;
+    const bool m_todos;
+    const int m_sinal;
+    const QString m_colunaValor;
+    QString m_codigoAnterior, m_loteAnterior;
+    int fCodigo = -1, fEnt = -1, fSai = -1, fLote = -1, cRef = -1, cNome = -1, cCor = -1, cClasse = -1, cIcms = -1,
+        cNcm = -1, cUnid = -1, cValor = -1;
+    int rCodigo, rRef, rNome, rCor, rEstoque, rCusto, rClasse, rIcms, rNcm, rUnid, rLote;
+};
+
+} // namespace
+
 void TFormImpRap::geraLinhas(const QDate& ate)
 {
-    const QString grupo = molde::grupoEscolhido(ComboBox1);
-    const bool todos = molde::todosOsGrupos(grupo);
-    const int sinal = RadioGroup4->itemIndex();
-
-    // One statement per run: the sums with their products' columns.
-    QFicha.close();
-    QFicha.setSql(sqlPosicao(pf::Connection::logon().hasColumn(QStringLiteral("PRODUTOS"), QStringLiteral("NCM"))));
-    QFicha.clearParams();
-    QFicha.addBind(QDate(2001, 1, 1));
-    QFicha.addBind(ate);
+    pf::Connection& conn = pf::Connection::logon();
+    // One statement per run: the sums with their products' columns, each row made into its line
+    // as it is read.
+    LinhasDaPosicao linhas(rela, molde::grupoEscolhido(ComboBox1), RadioGroup4->itemIndex(),
+                           molde::colunaBaseValor(RadioGroup3->itemIndex()));
     molde::progressoOcupado(ProgressBar1);
     try {
-        QFicha.open();
+        pf::selectEach(conn, sqlPosicao(conn.hasColumn(QStringLiteral("PRODUTOS"), QStringLiteral("NCM"))),
+                       {pf::Param{QString(), QDate(2001, 1, 1)}, pf::Param{QString(), ate}}, linhas);
     } catch (...) {
         molde::progressoContando(ProgressBar1);
         throw;
     }
     molde::progressoContando(ProgressBar1);
-
-    auto coluna = [this](const char* nome) { return QFicha.indexOf(QLatin1String(nome)); };
-    const int fCodigo = coluna("CODIGO"), fEnt = coluna("TENT"), fSai = coluna("TSAI"), fLote = coluna("LOTE"),
-              cRef = coluna("REFERENCIA"), cNome = coluna("NOME"), cCor = coluna("COR"), cClasse = coluna("CLASSE"),
-              cIcms = coluna("IMPFISCAL"), cNcm = coluna("NCM"), cUnid = coluna("UNIDADE"),
-              cValor = QFicha.indexOf(molde::colunaBaseValor(RadioGroup3->itemIndex()));
-    auto texto = [](const QVector<QVariant>& v, int c) { return c >= 0 ? v.value(c).toString() : QString(); };
-    const int total = QFicha.recordCount();
-    auto col = [this](const char* nome) { return rela.indexOf(QLatin1String(nome)); };
-    const int rCodigo = col("CODIGO"), rRef = col("REFERENCIA"), rNome = col("NOME"), rCor = col("COR"),
-              rEstoque = col("ESTOQUE"), rCusto = col("CUSTO"), rClasse = col("CLASSE"), rIcms = col("ICMS"),
-              rNcm = col("NCM"), rUnid = col("UNIDADE"), rLote = col("LOTE");
-
-    QVector<QVector<QVariant>> linhas;
-    QString codigoAnterior, loteAnterior;
-    for (int r = 0; r < total; ++r) {
-        const QVector<QVariant> f = QFicha.rowValues(r);
-        const QString codigo = pf::trim(CompletaTexto(f.value(fCodigo).toString(), 14));
-        const QString lote = f.value(fLote).toString();
-        // A code that two products share: the first product's line only.
-        const bool repetida = r > 0 && codigo == codigoAnterior && lote == loteAnterior;
-        codigoAnterior = codigo;
-        loteAnterior = lote;
-        const QString classe = texto(f, cClasse);
-        if (!repetida && (todos || classe == grupo)) {
-            const double estoque = molde::numero(f.value(fEnt)) - molde::numero(f.value(fSai));
-            const bool fora = (sinal == SinalPositivo && estoque <= 0) || (sinal == SinalNegativo && estoque >= 0);
-            if (!fora) {
-                QVector<QVariant> l = rela.linhaVazia();
-                l[rCodigo] = codigo;
-                l[rRef] = texto(f, cRef);
-                l[rNome] = texto(f, cNome);
-                l[rCor] = texto(f, cCor);
-                l[rEstoque] = estoque;
-                l[rCusto] = cValor >= 0 ? molde::numero(f.value(cValor)) : 0.0;
-                l[rClasse] = classe;
-                l[rIcms] = texto(f, cIcms);
-                l[rNcm] = texto(f, cNcm);
-                l[rUnid] = texto(f, cUnid);
-                l[rLote] = lote;
-                linhas.append(std::move(l));
-            }
-        }
-        molde::avancaProgresso(ProgressBar1, r + 1, total);
-    }
-    rela.carrega(std::move(linhas));
+    molde::avancaProgresso(ProgressBar1, linhas.lidas, linhas.lidas);
+    rela.carrega(std::move(linhas.linhas));
 }
 
 void TFormImpRap::BitBtn1Click()
@@ -262,5 +284,4 @@ void TFormImpRap::FormClose()
     TabTipos.close();
     TabEmpresa.close();
     QProd.close();
-    QFicha.close();
 }

@@ -28,7 +28,6 @@ public:
     pf::Table TabTipos;
     pf::Table TabEmpresa;
     pf::Query QProd;            // the product columns the report reads, by CODIGO
-    pf::Query QFicha;
     TTabelaTrabalho rela;
 
     void FormCreate();
