@@ -5,8 +5,11 @@
 #include <QDate>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <cstdio>
+#include <stdexcept>
+#include <ibase.h>
 
 namespace bancada {
 
@@ -52,33 +55,77 @@ Firma firma(const QString& nome)
 
 namespace {
 
-// Inserts rows through one prepared statement, committing every lote rows.
+// Inserts rows through one prepared statement, a block of rows at a time (one insert a row
+// costs more in the driver than in the engine), committing every 50,000 rows. The statement is
+// "INSERT INTO table (columns) VALUES (?, ...)".
 class Carga {
 public:
-    Carga(pf::Connection& c, const QString& sql) : m_c(c), m_sql(sql) { inicia(); }
+    Carga(pf::Connection& c, const QString& sql) : m_c(c)
+    {
+        static const QRegularExpression forma(QStringLiteral("^INSERT INTO (\\w+) \\(([^)]*)\\)"));
+        const QRegularExpressionMatch m = forma.match(sql);
+        if (!m.hasMatch())
+            throw std::runtime_error("not an insert: " + sql.toStdString());
+        m_tabela = m.captured(1);
+        for (const QString& col : m.captured(2).split(QLatin1Char(',')))
+            m_colunas << col.trimmed();
+        inicia();
+    }
     ~Carga()
     {
+        m_q.reset();
         if (m_t)
             m_t->rollback();
     }
     void linha(const QVariantList& v)
     {
-        for (const QVariant& x : v)
-            m_q->addBindValue(x);
-        confere(m_q->exec(), *m_q);
-        if (++m_n % 50000 == 0) {
+        m_pendentes += v;
+        if (++m_n % kPorBloco == 0)
+            envia(*m_q);
+        if (m_n % 50000 == 0) {
             fecha();
             inicia();
         }
     }
-    void fim() { fecha(); }
+    void fim()
+    {
+        if (!m_pendentes.isEmpty()) {
+            QSqlQuery resto(m_c.db());
+            confere(resto.prepare(bloco(int(m_pendentes.size() / m_colunas.size()))), resto);
+            envia(resto);
+        }
+        fecha();
+    }
 
 private:
+    static constexpr int kPorBloco = 64;
+    QString bloco(int linhas) const
+    {
+        QStringList params, inserts;
+        for (int r = 0; r < linhas; ++r) {
+            QStringList nomes;
+            for (int k = 0; k < m_colunas.size(); ++k) {
+                const QString n = QStringLiteral("a%1_%2").arg(r).arg(k);
+                params << QStringLiteral("%1 type of column %2.%3 = ?").arg(n, m_tabela, m_colunas[k]);
+                nomes << QLatin1Char(':') + n;
+            }
+            inserts << QStringLiteral("insert into %1 (%2) values (%3);")
+                           .arg(m_tabela, m_colunas.join(QLatin1Char(',')), nomes.join(QLatin1Char(',')));
+        }
+        return QStringLiteral("execute block (%1) as begin %2 end").arg(params.join(QLatin1Char(',')), inserts.join(QLatin1Char(' ')));
+    }
+    void envia(QSqlQuery& q)
+    {
+        for (const QVariant& x : std::as_const(m_pendentes))
+            q.addBindValue(x);
+        confere(q.exec(), q);
+        m_pendentes.clear();
+    }
     void inicia()
     {
         m_t = std::make_unique<pf::Transaction>(m_c);
         m_q = std::make_unique<QSqlQuery>(m_c.db());
-        confere(m_q->prepare(m_sql), *m_q);
+        confere(m_q->prepare(bloco(kPorBloco)), *m_q);
     }
     void fecha()
     {
@@ -88,7 +135,9 @@ private:
         m_t.reset();
     }
     pf::Connection& m_c;
-    QString m_sql;
+    QString m_tabela;
+    QStringList m_colunas;
+    QVariantList m_pendentes;
     std::unique_ptr<pf::Transaction> m_t;
     std::unique_ptr<QSqlQuery> m_q;
     qint64 m_n = 0;
@@ -108,6 +157,27 @@ QString nomeProduto(QRandomGenerator& r, int i)
     return n.left(40);
 }
 
+// Sets whether the engine writes each page through to the disk at once (the file's own setting).
+// The load runs without it: it is a file made anew, thrown away when the load fails.
+void escritaForcada(const QString& path, bool sim)
+{
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    const QByteArray user = "SYSDBA";
+    dpb.append(char(isc_dpb_user_name)).append(char(user.size())).append(user);
+    dpb.append(char(isc_dpb_force_write)).append(char(1)).append(char(sim ? 1 : 0));
+    const QByteArray nome = QFile::encodeName(path);
+    ISC_STATUS_ARRAY s = {};
+    isc_db_handle db = 0;
+    if (isc_attach_database(s, short(nome.size()), nome.constData(), &db, short(dpb.size()), dpb.constData())) {
+        char texto[512];
+        const ISC_STATUS* p = s;
+        fb_interpret(texto, sizeof texto, &p);
+        throw pf::DbError(QString::fromUtf8(texto));
+    }
+    isc_detach_database(s, &db);
+}
+
 } // namespace
 
 void gera(const QString& path, const Firma& f)
@@ -115,6 +185,7 @@ void gera(const QString& path, const Firma& f)
     dbtool::CreateOptions o;
     o.firstUserPassword = QStringLiteral("1234");
     dbtool::createDatabase(path, o);
+    escritaForcada(path, false);
     pf::Connection c(QStringLiteral("gerador"));
     c.open(path);
     QRandomGenerator rnd(42);
@@ -280,6 +351,7 @@ void gera(const QString& path, const Firma& f)
     }
     contaLinhas(c);
     c.close();
+    escritaForcada(path, true);   // as the program's databases are
     std::printf("made in %.1f s (%.1f s loading, %.1f s indexing): %s, %.0f MB\n", (agoraNs() - t0) / 1e9,
                 (t1 - t0) / 1e9, (agoraNs() - t1) / 1e9, qPrintable(path), QFile(path).size() / 1048576.0);
     std::fflush(stdout);
