@@ -42,17 +42,13 @@ void posicaoDeEstoque()
         leTudo(c, produtos);
     };
     relatorio(QStringLiteral("stock position"), w.BitBtn1, bare, 5);
-    // The other way to the same rows: the products joined to the sums, in the engine.
-    compara(QStringLiteral("  stock position, its bare against the sums joined to the products"), 3, bare,
+    // The run's own statements alone (the products, then the sums in code and batch order).
+    compara(QStringLiteral("  stock position, the run's statements read alone against the bare"), 5,
             [&] {
-                leTudo(c,
-                       QStringLiteral("select s.codigo, s.sdata, s.tent, s.tsai, p.referencia, p.nome, p.cor, p.classe, "
-                                      "p.impfiscal, p.ncm, p.unidade, p.valor from (select codigo, sdata, sum(entrada) as tent, "
-                                      "sum(saida) as tsai from estfic where data + 0 between cast(? as date) and cast(? as date) "
-                                      "group by codigo, sdata) s join produtos p on p.codigo = s.codigo"),
-                       periodo);
+                leTudo(c, TFormImpRap::sqlProdutos(true, molde::BaseVenda));
+                leTudo(c, TFormImpRap::sqlSomas(), periodo);
             },
-            0);
+            bare, 0);
     // The page model alone, from the rows of the last run, against the bare query.
     QVector<double> p, b;
     int paginas = 0;

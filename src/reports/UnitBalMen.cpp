@@ -166,18 +166,23 @@ private:
 
 } // namespace
 
-QString TFormBalMen::sqlProdutos(bool ncm)
+QString TFormBalMen::sqlProdutos(bool ncm, int base)
 {
-    return QStringLiteral("Select CODIGO, NOME, CLASSE, IMPFISCAL, %1UNIDADE, FORNECEDOR, CUSTO, VALOR, MEDIO from PRODUTOS")
-        .arg(ncm ? QStringLiteral("NCM, ") : QString());
+    const QString valores = base == molde::BaseVenda   ? QStringLiteral("VALOR")
+                            : base == molde::BaseMedio ? QStringLiteral("CUSTO, MEDIO")
+                                                       : QStringLiteral("CUSTO");
+    return QStringLiteral("Select CODIGO, NOME, CLASSE, IMPFISCAL, %1UNIDADE, FORNECEDOR, %2 from PRODUTOS")
+        .arg(ncm ? QStringLiteral("NCM, ") : QString(), valores);
 }
 
 void TFormBalMen::geraLinhas(const QDate& inicio, const QDate& fim)
 {
     pf::Connection& conn = pf::Connection::logon();
     // The products once per run, read into what the lines take.
-    ProdutosDoBalancete produtos(RadioGroup4->itemIndex());
-    pf::selectEach(conn, sqlProdutos(conn.hasColumn(QStringLiteral("PRODUTOS"), QStringLiteral("NCM"))), {}, produtos);
+    const int base = RadioGroup4->itemIndex();
+    ProdutosDoBalancete produtos(base);
+    pf::selectEach(conn, sqlProdutos(conn.hasColumn(QStringLiteral("PRODUTOS"), QStringLiteral("NCM")), base), {},
+                   produtos);
     // The group as a whole number; 0 (or no number) is every group.
     const int grupo = pf::parseInt(molde::grupoEscolhido(ComboBox1)).value_or(0);
     auto r = [this](const char* n) { return rela.indexOf(QLatin1String(n)); };
@@ -187,11 +192,11 @@ void TFormBalMen::geraLinhas(const QDate& inicio, const QDate& fim)
 
     QVector<QVector<QVariant>> linhas;
     QHash<QString, int> linhaDoCodigo;
-    // A product of the sums, or none: not a product, or outside the chosen group (a class
-    // that is not a number is outside every group).
+    // A product of the sums, or none: not a product, a product without a name (its line is not
+    // shown), or outside the chosen group (a class that is not a number is outside every group).
     auto produto = [&](const QString& codigo) -> const ProdutoDoBalancete* {
         const auto achado = produtos.porCodigo.constFind(codigo);
-        if (achado == produtos.porCodigo.constEnd())
+        if (achado == produtos.porCodigo.constEnd() || achado->nome.isNull())
             return nullptr;
         if (grupo == 0)
             return &*achado;
@@ -265,8 +270,6 @@ void TFormBalMen::BitBtn2Click()
             return;
         }
         CorrigeLotesVazios(pf::Connection::logon());
-        // Only rows whose product has a name are shown (set before the rows come: one view build).
-        rela.setFilter([](const pf::Record& rec) { return !rec.value(QStringLiteral("NOME")).isNull(); });
         geraLinhas(*inicio, *fim);
 
         TFormBal layout(*this);

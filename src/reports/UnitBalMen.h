@@ -38,8 +38,9 @@ public:
     void BitBtn3Click();
     void FormClose() override;
 
-    // The product columns a run reads, once per run (NCM where the column exists).
-    static QString sqlProdutos(bool ncm);
+    // The product columns a run reads, once per run (NCM where the column exists, the values
+    // of the chosen basis).
+    static QString sqlProdutos(bool ncm, int base);
 
 private:
     void geraLinhas(const QDate& inicio, const QDate& fim);

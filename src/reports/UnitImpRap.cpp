@@ -136,9 +136,10 @@ void TFormImpRap::FormCreate()
     }
 }
 
-// Sums per product and batch from the start to the end date. The grouping runs over a sort of
-// the table's natural order (data + 0 keeps the date index out; grouping by CODIGO through its
-// index reads the table in code order, several times slower).
+// Sums per product and batch from the start to the end date, in code and batch order (the
+// order of the grouping's sort). The grouping runs over a sort of the table's natural order
+// (data + 0 keeps the date index out; grouping by CODIGO through its index reads the table in
+// code order, several times slower).
 QString TFormImpRap::sqlSomas()
 {
     return QStringLiteral(
@@ -146,24 +147,47 @@ QString TFormImpRap::sqlSomas()
         "where ( data + 0 between cast(? as date) and cast(? as date)) group by codigo,sdata order by codigo");
 }
 
-QString TFormImpRap::sqlPosicao(bool ncm)
-{
-    // The products join the grouped rows (one index look-up per line), not the movements.
-    return QStringLiteral(
-               "Select s.codigo, s.tent, s.tsai, s.lote, p.REFERENCIA, p.NOME, p.COR, p.CLASSE, p.IMPFISCAL, %1"
-               "p.UNIDADE, p.CUSTO, p.VALOR, p.MEDIO from (%2) s join produtos p on p.codigo = s.codigo "
-               "order by s.codigo, s.lote")
-        .arg(ncm ? QStringLiteral("p.NCM, ") : QString(), QString(sqlSomas()).remove(QStringLiteral(" order by codigo")));
-}
-
 namespace {
 
-// The run's lines made from the rows as the reader hands them over, in the work table's field
-// order: no row is kept on the way.
+// What a line takes from its product.
+struct ProdutoDaPosicao {
+    QString referencia, nome, cor, classe, icms, ncm, unidade;
+    double valor = 0;
+};
+
+// The products by their code (the first row of a code that two products share).
+class ProdutosDaPosicao : public pf::RowHook {
+public:
+    void columns(const QSqlRecord& rec) override
+    {
+        auto p = [&](const char* n) { return rec.indexOf(QLatin1String(n)); };
+        pCodigo = p("CODIGO"), pRef = p("REFERENCIA"), pNome = p("NOME"), pCor = p("COR"), pClasse = p("CLASSE"),
+        pIcms = p("IMPFISCAL"), pNcm = p("NCM"), pUnid = p("UNIDADE"), pValor = rec.count() - 1;
+    }
+    void row(QVector<QVariant>& v) override
+    {
+        const QString codigo = molde::textoLido(v, pCodigo);
+        if (porCodigo.contains(codigo))
+            return;
+        porCodigo.insert(codigo, ProdutoDaPosicao{molde::textoLido(v, pRef), molde::textoLido(v, pNome),
+                                                  molde::textoLido(v, pCor), molde::textoLido(v, pClasse),
+                                                  molde::textoLido(v, pIcms), molde::textoLido(v, pNcm),
+                                                  molde::textoLido(v, pUnid), molde::numero(v.value(pValor))});
+    }
+    QHash<QString, ProdutoDaPosicao> porCodigo;
+
+private:
+    int pCodigo = -1, pRef = -1, pNome = -1, pCor = -1, pClasse = -1, pIcms = -1, pNcm = -1, pUnid = -1, pValor = -1;
+};
+
+// The run's lines made from the sums as the reader hands them over (in code and batch order),
+// in the work table's field order: no row is kept on the way. A movement whose product is gone
+// makes no line.
 class LinhasDaPosicao : public pf::RowHook {
 public:
-    LinhasDaPosicao(const TTabelaTrabalho& rela, const QString& grupo, int sinal, const QString& colunaValor)
-        : m_rela(rela), m_grupo(grupo), m_todos(molde::todosOsGrupos(grupo)), m_sinal(sinal), m_colunaValor(colunaValor)
+    LinhasDaPosicao(const TTabelaTrabalho& rela, const QHash<QString, ProdutoDaPosicao>& produtos, const QString& grupo,
+                    int sinal)
+        : m_rela(rela), m_produtos(produtos), m_grupo(grupo), m_todos(molde::todosOsGrupos(grupo)), m_sinal(sinal)
     {
         auto col = [&](const char* nome) { return rela.indexOf(QLatin1String(nome)); };
         rCodigo = col("CODIGO"), rRef = col("REFERENCIA"), rNome = col("NOME"), rCor = col("COR"),
@@ -172,41 +196,31 @@ public:
     }
     void columns(const QSqlRecord& rec) override
     {
-        auto coluna = [&](const QString& nome) { return nome.isEmpty() ? -1 : rec.indexOf(nome); };
-        fCodigo = coluna(QStringLiteral("CODIGO")), fEnt = coluna(QStringLiteral("TENT")),
-        fSai = coluna(QStringLiteral("TSAI")), fLote = coluna(QStringLiteral("LOTE")),
-        cRef = coluna(QStringLiteral("REFERENCIA")), cNome = coluna(QStringLiteral("NOME")),
-        cCor = coluna(QStringLiteral("COR")), cClasse = coluna(QStringLiteral("CLASSE")),
-        cIcms = coluna(QStringLiteral("IMPFISCAL")), cNcm = coluna(QStringLiteral("NCM")),
-        cUnid = coluna(QStringLiteral("UNIDADE")), cValor = coluna(m_colunaValor);
+        fCodigo = rec.indexOf(QStringLiteral("CODIGO")), fEnt = rec.indexOf(QStringLiteral("TENT")),
+        fSai = rec.indexOf(QStringLiteral("TSAI")), fLote = rec.indexOf(QStringLiteral("LOTE"));
     }
     void row(QVector<QVariant>& f) override
     {
-        const QString codigo = pf::trim(CompletaTexto(molde::textoLido(f, fCodigo), 14));
-        const QString lote = molde::textoLido(f, fLote);
-        // A code that two products share: the first product's line only.
-        const bool repetida = lidas > 0 && codigo == m_codigoAnterior && lote == m_loteAnterior;
         ++lidas;
-        m_codigoAnterior = codigo;
-        m_loteAnterior = lote;
-        const QString classe = molde::textoLido(f, cClasse);
-        if (repetida || !(m_todos || classe == m_grupo))
+        const QString lido = molde::textoLido(f, fCodigo);
+        const auto p = m_produtos.constFind(lido);
+        if (p == m_produtos.constEnd() || !(m_todos || p->classe == m_grupo))
             return;
         const double estoque = molde::numero(f.value(fEnt)) - molde::numero(f.value(fSai));
         if ((m_sinal == SinalPositivo && estoque <= 0) || (m_sinal == SinalNegativo && estoque >= 0))
             return;
         QVector<QVariant> l = m_rela.linhaVazia();
-        l[rCodigo] = codigo;
-        l[rRef] = molde::textoLido(f, cRef);
-        l[rNome] = molde::textoLido(f, cNome);
-        l[rCor] = molde::textoLido(f, cCor);
+        l[rCodigo] = pf::trim(CompletaTexto(lido, 14));
+        l[rRef] = p->referencia;
+        l[rNome] = p->nome;
+        l[rCor] = p->cor;
         l[rEstoque] = estoque;
-        l[rCusto] = cValor >= 0 ? molde::numero(f.value(cValor)) : 0.0;
-        l[rClasse] = classe;
-        l[rIcms] = molde::textoLido(f, cIcms);
-        l[rNcm] = molde::textoLido(f, cNcm);
-        l[rUnid] = molde::textoLido(f, cUnid);
-        l[rLote] = lote;
+        l[rCusto] = p->valor;
+        l[rClasse] = p->classe;
+        l[rIcms] = p->icms;
+        l[rNcm] = p->ncm;
+        l[rUnid] = p->unidade;
+        l[rLote] = molde::textoLido(f, fLote);
         linhas.append(std::move(l));
     }
 
@@ -215,29 +229,36 @@ public:
 
 private:
     const TTabelaTrabalho& m_rela;
+    const QHash<QString, ProdutoDaPosicao>& m_produtos;
     const QString m_grupo;
     const bool m_todos;
     const int m_sinal;
-    const QString m_colunaValor;
-    QString m_codigoAnterior, m_loteAnterior;
-    int fCodigo = -1, fEnt = -1, fSai = -1, fLote = -1, cRef = -1, cNome = -1, cCor = -1, cClasse = -1, cIcms = -1,
-        cNcm = -1, cUnid = -1, cValor = -1;
+    int fCodigo = -1, fEnt = -1, fSai = -1, fLote = -1;
     int rCodigo, rRef, rNome, rCor, rEstoque, rCusto, rClasse, rIcms, rNcm, rUnid, rLote;
 };
 
 } // namespace
 
+QString TFormImpRap::sqlProdutos(bool ncm, int base)
+{
+    return QStringLiteral("Select CODIGO, REFERENCIA, NOME, COR, CLASSE, IMPFISCAL, %1UNIDADE, %2 from PRODUTOS")
+        .arg(ncm ? QStringLiteral("NCM, ") : QString(), molde::colunaBaseValor(base));
+}
+
 void TFormImpRap::geraLinhas(const QDate& ate)
 {
     pf::Connection& conn = pf::Connection::logon();
-    // One statement per run: the sums with their products' columns, each row made into its line
-    // as it is read.
-    LinhasDaPosicao linhas(rela, molde::grupoEscolhido(ComboBox1), RadioGroup4->itemIndex(),
-                           molde::colunaBaseValor(RadioGroup3->itemIndex()));
+    // Two statements per run, each read once: the product columns the lines print, then the
+    // sums, each row made into its line as it is read.
+    ProdutosDaPosicao produtos;
+    LinhasDaPosicao linhas(rela, produtos.porCodigo, molde::grupoEscolhido(ComboBox1), RadioGroup4->itemIndex());
     molde::progressoOcupado(ProgressBar1);
     try {
-        pf::selectEach(conn, sqlPosicao(conn.hasColumn(QStringLiteral("PRODUTOS"), QStringLiteral("NCM"))),
-                       {pf::Param{QString(), QDate(2001, 1, 1)}, pf::Param{QString(), ate}}, linhas);
+        pf::selectEach(conn,
+                       sqlProdutos(conn.hasColumn(QStringLiteral("PRODUTOS"), QStringLiteral("NCM")),
+                                   RadioGroup3->itemIndex()),
+                       {}, produtos);
+        pf::selectEach(conn, sqlSomas(), {pf::Param{QString(), QDate(2001, 1, 1)}, pf::Param{QString(), ate}}, linhas);
     } catch (...) {
         molde::progressoContando(ProgressBar1);
         throw;
