@@ -8,8 +8,11 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -18,6 +21,8 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <ibase.h>
+#include <unistd.h>
 
 namespace bancada {
 
@@ -30,6 +35,19 @@ bool g_previa = false;
 bool g_copiaModelo = true;   // off while a run is timed: the copy is the bench's, not the program's
 int g_paginas = 0;
 QStringList g_escolhidos;
+QString g_cenario;            // the scenario escolhido last let run
+QString g_tamanho, g_dir, g_grupo;
+QString g_modoMemoria, g_linhaMemoria;
+
+// The statements of a bare, noted while it first runs.
+struct Passo {
+    pf::Connection* c;
+    QString sql;
+    QVariantList valores;
+    int colunas = 0;
+};
+bool g_anota = false;
+QVector<Passo> g_passos;
 
 // Answers what the windows ask: the preview's pages are kept, messages recorded.
 class PortaDaBancada : public pf::dialogs::Door {
@@ -107,41 +125,61 @@ void confere(bool ok, const QSqlDatabase& db)
 
 qint64 leTudo(pf::Connection& c, const QString& sql, const QVariantList& valores)
 {
+    QVector<pf::Param> params;
+    for (const QVariant& v : valores)
+        params.append(pf::Param{QString(), v});
+    QVector<QVector<QVariant>> linhas;
+    QSqlRecord registro;
+    if (pf::readOutsideTransaction(c, sql, params, &registro, &linhas)) {
+        if (g_anota)
+            g_passos.append(Passo{&c, sql, valores, int(registro.count())});
+        return linhas.size();
+    }
     QSqlQuery q(c.db());
     q.setForwardOnly(true);
     confere(q.prepare(sql), q);
     for (const QVariant& v : valores)
         q.addBindValue(v);
     confere(q.exec(), q);
-    qint64 n = 0;
-    volatile qint64 soma = 0;
-    int colunas = -1;
+    const int colunas = q.record().count();
+    if (g_anota)
+        g_passos.append(Passo{&c, sql, valores, colunas});
     while (q.next()) {
-        if (colunas < 0) {
-            colunas = 0;
-            while (q.value(colunas).isValid())
-                ++colunas;
-        }
+        QVector<QVariant> l(colunas);
         for (int i = 0; i < colunas; ++i)
-            soma = soma + q.value(i).toString().size();
-        ++n;
+            l[i] = q.value(i);
+        linhas.append(std::move(l));
     }
     q.finish();
-    return n;
+    return linhas.size();
 }
 
-std::function<void()> numaTransacao(pf::Connection& c, std::function<void()> bare)
+QString plano(pf::Connection& c, const QString& sql)
 {
-    return [&c, bare = std::move(bare)] {
-        confere(c.db().transaction(), c.db());
-        try {
-            bare();
-        } catch (...) {
-            c.db().rollback();
-            throw;
+    const QVariant h = c.db().driver()->handle();
+    if (!h.isValid() || h.metaType().sizeOf() != int(sizeof(isc_db_handle)))
+        return QString();
+    isc_db_handle db = *static_cast<const isc_db_handle*>(h.constData());
+    ISC_STATUS_ARRAY s;
+    isc_tr_handle tr = 0;
+    static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_nowait};
+    if (isc_start_transaction(s, &tr, 1, &db, short(sizeof tpb), tpb))
+        return QString();
+    isc_stmt_handle st = 0;
+    QString texto;
+    const QByteArray utf8 = sql.toUtf8();
+    if (!isc_dsql_allocate_statement(s, &db, &st) && !isc_dsql_prepare(s, &tr, &st, 0, utf8.constData(), SQL_DIALECT_V6, nullptr)) {
+        char item = isc_info_sql_get_plan;
+        QByteArray buf(65536, 0);
+        if (!isc_dsql_sql_info(s, &st, 1, &item, short(buf.size() - 1), buf.data()) && buf[0] == isc_info_sql_get_plan) {
+            const int len = isc_vax_integer(buf.constData() + 1, 2);
+            texto = QString::fromUtf8(buf.constData() + 3, len).simplified();
         }
-        confere(c.db().commit(), c.db());
-    };
+    }
+    if (st)
+        isc_dsql_free_statement(s, &st, DSQL_drop);
+    isc_rollback_transaction(s, &tr);
+    return texto;
 }
 
 double mediana(QVector<double> v)
@@ -187,12 +225,15 @@ Resultado compara(const QString& nome, int vezes, const std::function<void()>& p
 void linha(const QString& nome, const Resultado& r, double alvo, const QString& extra)
 {
     const bool falhou = alvo > 0 && r.razao() > alvo;
-    const QString t = QStringLiteral("%1: program %2 ms, bare SQL %3 ms, ratio %4 (%5)%6%7")
-                          .arg(nome)
-                          .arg(r.programa, 0, 'f', r.programa < 10 ? 3 : 1)
-                          .arg(r.bare, 0, 'f', r.bare < 10 ? 3 : 1)
+    auto fig = [](double v) { return QString::number(v, 'f', v < 10 ? 3 : 1); };
+    const QString motor = r.motor > 0 ? QStringLiteral(", engine %1 ms").arg(fig(r.motor)) : QString();
+    const QString razaoMotor =
+        r.motor > 0 ? QStringLiteral(", program/engine %1").arg(r.programa / r.motor, 0, 'f', 2) : QString();
+    const QString t = QStringLiteral("%1: program %2 ms, bare SQL %3 ms%4, ratio %5 (%6)%7%8%9")
+                          .arg(nome, fig(r.programa), fig(r.bare), motor)
                           .arg(r.razao(), 0, 'f', 2)
                           .arg(alvo > 0 ? QStringLiteral("target <= %1").arg(alvo, 0, 'f', 2) : QStringLiteral("no target"))
+                          .arg(razaoMotor)
                           .arg(extra.isEmpty() ? QString() : QStringLiteral("; ") + extra)
                           .arg(falhou ? QStringLiteral("  MISSED") : QString());
     std::printf("%s\n", qPrintable(t));
@@ -228,12 +269,30 @@ void escolhe(const QStringList& nomes)
 
 bool escolhido(const char* nome)
 {
-    if (g_escolhidos.isEmpty())
-        return true;
+    bool sim = g_escolhidos.isEmpty();
     for (const QString& n : g_escolhidos)
         if (QString::fromLatin1(nome).contains(n, Qt::CaseInsensitive))
-            return true;
-    return false;
+            sim = true;
+    if (sim)
+        g_cenario = QString::fromLatin1(nome);
+    return sim;
+}
+
+void contexto(const QString& tamanho, const QString& dir)
+{
+    g_tamanho = tamanho;
+    g_dir = dir;
+}
+
+void grupoAtual(const QString& grupo)
+{
+    g_grupo = grupo;
+}
+
+void modoMemoria(const QString& modo, const QString& linha)
+{
+    g_modoMemoria = modo;
+    g_linhaMemoria = linha;
 }
 
 QStringList falhas()
@@ -268,44 +327,117 @@ pf::report::PageModel relatorio(const QString& nome, QPushButton* botao, const s
     return relatorio(nome, [botao] { return botao; }, bare, vezes, alvo);
 }
 
+namespace {
+
+// The engine's own share of a bare: each noted statement wrapped so that one row leaves it.
+std::function<void()> doMotor(const QVector<Passo>& passos)
+{
+    return [passos] {
+        const bool anota = g_anota;
+        g_anota = false;
+        for (const Passo& p : passos) {
+            QStringList nomes;
+            for (int i = 1; i <= p.colunas; ++i)
+                nomes << QStringLiteral("c%1").arg(i);
+            leTudo(*p.c, QStringLiteral("select count(*) from (%1) motor (%2)").arg(p.sql, nomes.join(QLatin1Char(','))),
+                   p.valores);
+        }
+        g_anota = anota;
+    };
+}
+
+// Peak memory of one run in a process of its own: (peak, before the run) in MB, or -1.
+std::pair<double, double> memoriaSozinha(const QString& modo, const QString& nome)
+{
+    QProcess p;
+    QStringList args{g_tamanho, g_dir, g_grupo, QStringLiteral("--only=") + g_cenario,
+                     QStringLiteral("--memoria=") + modo, QStringLiteral("--linha=") + nome};
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The embedded engine lets one process at a time open the file.
+    pf::Connection& c = pf::Connection::logon();
+    c.close();
+    p.start(QCoreApplication::applicationFilePath(), args);
+    const bool acabou = p.waitForFinished(-1);
+    c.reopen();
+    if (!acabou)
+        return {-1, -1};
+    for (const QByteArray& l : p.readAllStandardOutput().split('\n'))
+        if (l.startsWith("MEMORIA ")) {
+            const QList<QByteArray> x = l.split(' ');
+            return {x.value(1).toDouble(), x.value(2).toDouble()};
+        }
+    return {-1, -1};
+}
+
+// The process of one report's memory: its run alone, once, then the figures and the end.
+[[noreturn]] void memoriaDestaLinha(const std::function<QPushButton*()>& abre, const std::function<void()>& bare)
+{
+    QPushButton* botao = g_modoMemoria == QLatin1String("programa") ? abre() : nullptr;
+    pf::waitFreed();
+    malloc_trim(0);
+    const double antes = lerKb("VmRSS:") / 1024.0;
+    g_copiaModelo = false;
+    const double pico = picoMemoria([&] {
+        if (botao)
+            rodaRelatorio(botao);
+        else
+            bare();
+    });
+    std::printf("MEMORIA %.1f %.1f\n", pico, antes);
+    std::fflush(stdout);
+    ::_exit(0);
+}
+
+} // namespace
+
 pf::report::PageModel relatorio(const QString& nome, const std::function<QPushButton*()>& abre,
                                 const std::function<void()>& bare, int vezes, double alvo)
 {
+    if (!g_modoMemoria.isEmpty()) {
+        if (nome == g_linhaMemoria)
+            memoriaDestaLinha(abre, bare);
+        return pf::report::PageModel();
+    }
     pf::report::PageModel m;
     const double primeira = ms([&] { m = rodaRelatorio(abre()); });
+    g_passos.clear();
+    g_anota = true;
     bare();
+    g_anota = false;
+    const QVector<Passo> passos = g_passos;
+    const std::function<void()> motor = doMotor(passos);
+    motor();
     // A short report runs more often (some 6 s of its own runs, up to 200): on a shared machine
     // one run of the same report takes from 0.7 to 1.6 times another, so a median of five short
     // runs is mostly that noise, and so is one of 25 runs of a few milliseconds.
     vezes = std::clamp(int(6000.0 / std::max(primeira, 1.0)), vezes, std::max(vezes, 200));
-    QVector<double> p, b;
+    QVector<double> p, b, e;
     g_copiaModelo = false;
     for (int i = 0; i < vezes; ++i) {
         QPushButton* botao = abre();
         p << ms([&] { rodaRelatorio(botao); });
         b << ms(bare);
+        e << ms(motor);
     }
     g_copiaModelo = true;
-    // BANCADA_CORRIDAS=1 prints every pair of runs: how far the machine's noise moves the medians.
+    // BANCADA_CORRIDAS=1 prints every run, program, bare and engine side by side.
     if (qEnvironmentVariableIsSet("BANCADA_CORRIDAS"))
         for (int i = 0; i < p.size(); ++i)
-            std::printf("  run %d: %.1f / %.1f = %.2f\n", i, p[i], b[i], p[i] / b[i]);
-    pf::waitFreed();
-    malloc_trim(0);   // what earlier runs freed goes back, so that "before" is what is alive
-    const double base = lerKb("VmRSS:") / 1024.0;
-    QPushButton* botao = abre();
-    g_copiaModelo = false;
-    const double picoPrograma = picoMemoria([&] { rodaRelatorio(botao); });
-    g_copiaModelo = true;
-    const double picoBare = picoMemoria(bare);
-    linha(nome, {mediana(p), mediana(b)}, alvo,
-          QStringLiteral("%1 pages, %2 lines; peak memory %3 MB, bare %4 MB (%5 MB before: the run adds %6 MB)")
+            std::printf("  run %d: %.1f / %.1f / %.1f = %.2f\n", i, p[i], b[i], e[i], p[i] / b[i]);
+    // Each alone, in a process of its own: the peak of one run over what the process held before.
+    const auto [picoPrograma, antesPrograma] = memoriaSozinha(QStringLiteral("programa"), nome);
+    const auto [picoBare, antesBare] = memoriaSozinha(QStringLiteral("bare"), nome);
+    Resultado r{mediana(p), mediana(b), mediana(e)};
+    linha(nome, r, alvo,
+          QStringLiteral("%1 pages, %2 lines; peak memory alone: program %3 MB (the run adds %4), bare %5 MB (adds %6)")
               .arg(g_paginas)
               .arg(m.allLines().size())
               .arg(picoPrograma, 0, 'f', 0)
+              .arg(picoPrograma - antesPrograma, 0, 'f', 0)
               .arg(picoBare, 0, 'f', 0)
-              .arg(base, 0, 'f', 0)
-              .arg(picoPrograma - base, 0, 'f', 0));
+              .arg(picoBare - antesBare, 0, 'f', 0));
+    for (int i = 0; i < passos.size(); ++i)
+        linhaLivre(QStringLiteral("    bare %1 of %2: %3").arg(i + 1).arg(passos.size()).arg(plano(*passos[i].c, passos[i].sql)));
     return m;
 }
 

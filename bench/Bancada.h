@@ -17,7 +17,8 @@ namespace bancada {
 
 // One size of firm.
 struct Firma {
-    QString nome;          // "grande", "pequena"
+    QString nome;          // "pequena", "media", "grande", "enorme"
+    QString sigla;         // S, M, L, 8M
     int produtos = 0;
     int grupos = 0;
     int movimentos = 0;
@@ -28,9 +29,14 @@ struct Firma {
     int kits = 0;
     int pedidos = 0;       // purchase orders
     int anos = 10;         // movements spread over these years, ending today
+    bool soRazao = false;  // only the reports that read the whole ledger are measured on it
 };
-Firma grande();
-Firma pequena();
+Firma pequena();   // S: 5,000 products, 200,000 movements
+Firma media();     // M: 50,000 products, 500,000 movements
+Firma grande();    // L: 50,000 products, 2,000,000 movements
+Firma enorme();    // 8M: 50,000 products, 8,000,000 movements (stock position, stock card, monthly balance)
+// The firm of a name or its letter; an unknown name gives a firm without products.
+Firma firma(const QString& nome);
 
 // The day the bench takes as today (the program's clock is set to it).
 QDate hoje();
@@ -47,10 +53,14 @@ void contaLinhas(pf::Connection& c);
 void confere(bool ok, const class QSqlQuery& q);
 void confere(bool ok, const class QSqlDatabase& db);
 
-// Runs a select to its end through the bare driver, every column of every row read; gives the rows.
+// Runs a select to its end as the program reads one outside a transaction: through the
+// connection's reader, in a read-only snapshot of its own, every row kept as the reader gives it
+// (no text made of the values). Inside a driver transaction, through the driver. Gives the rows.
+// While a report's bare is first run, each statement is noted: its plan is printed with the line
+// and the engine's own share is timed with the same statement wrapped so that one row leaves it.
 qint64 leTudo(pf::Connection& c, const QString& sql, const QVariantList& valores = {});
-// A bare of several statements runs them in one transaction: it starts no more than it needs.
-std::function<void()> numaTransacao(pf::Connection& c, std::function<void()> bare);
+// The engine's plan of a select, on one line.
+QString plano(pf::Connection& c, const QString& sql);
 
 // Median of the runs, in milliseconds.
 double mediana(QVector<double> v);
@@ -83,6 +93,7 @@ double picoMemoria(const std::function<void()>& fn);
 // program first), the ratio, and the target it must meet. Returns the ratio.
 struct Resultado {
     double programa = 0, bare = 0;
+    double motor = 0;   // the engine's own time for the bare's passes; 0: not measured
     double razao() const { return bare > 0 ? programa / bare : 0; }
 };
 Resultado compara(const QString& nome, int vezes, const std::function<void()>& programa,
@@ -119,6 +130,14 @@ QStringList mensagens();
 // Scenarios by name: all, unless the command line named some with --only=a,b (a part of the name).
 void escolhe(const QStringList& nomes);
 bool escolhido(const char* nome);
+
+// The command line's size and folder, and the group being run: a report's peak memory is taken in
+// processes of their own, started with these and the report's scenario.
+void contexto(const QString& tamanho, const QString& dir);
+void grupoAtual(const QString& grupo);
+// In such a process (--memoria=programa|bare --linha=name): the report of that line runs once, its
+// peak memory is printed, and the process ends; other reports do not run.
+void modoMemoria(const QString& modo, const QString& linha);
 
 // The scenario groups, each over the logon connection opened on the firm's database.
 void cenariosEstoque(const Firma& f);

@@ -234,14 +234,14 @@ void janelaDeProdutos()
             QApplication::processEvents();
             w.close();
         },
-        numaTransacao(c, [&] {
+        [&] {
             leTudo(c, QStringLiteral("select Codigo,nome from produtos order by codigo"));
             leTudo(c, QStringLiteral("select * from tipos"));
             leTudo(c, QStringLiteral("select * from produtos where codigo = ?"), {primeiro});
             leTudo(c, QStringLiteral("select * from forneprod where prod = ?"), {primeiro});
             leTudo(c, QStringLiteral("select sum(saida), sum(entrada) from estfic where codigo = ? and data + 0 between ? and ?"),
                    {primeiro, QDate(2001, 1, 1), hoje()});
-        }),
+        },
         2.0);
     // Where the window's time goes.
     QVector<QVector<double>> partes(3);

@@ -130,10 +130,10 @@ void porFornecedor()
                                   "group by p.CODIGO, p.NOME, p.UNIDADE, p.CLASSE, p.CUSTO order by p.CLASSE"),
                    {1, inicioDoAno(), hoje()});
         },
-        numaTransacao(c, [&] {
+        [&] {
             leTudo(c, QStringLiteral("select CODIGO, NOME from FORNECEDOR"));
             leFirma(c);
-        }));
+        });
 }
 
 // Every cost centre ("000000"), a year, at cost.
@@ -145,7 +145,7 @@ void porCentroDeCusto()
     QApplication::processEvents();
     periodo(w.MaskEdit1, w.MaskEdit2);
     w.ComboBox1->setEditText(QStringLiteral("000000"));
-    relatorio(QStringLiteral("exits by cost centre (a year, all centres)"), w.BitBtn2, numaTransacao(c, [&] {
+    relatorio(QStringLiteral("exits by cost centre (a year, all centres)"), w.BitBtn2, [&] {
         leTudo(c,
                QStringLiteral("select p.CLASSE, s.CODIGO, p.NOME, s.QSAI, p.CUSTO from "
                               "(select CODIGO || '' as CODIGO, sum(SAIDA) as QSAI from ESTFIC "
@@ -153,7 +153,7 @@ void porCentroDeCusto()
                               "left join PRODUTOS p on p.CODIGO = s.CODIGO order by p.CLASSE, p.NOME"),
                {inicioDoAno(), hoje()});
         leTudo(c, QStringLiteral("select CODIGO, NOME from TIPOS"));
-    }));
+    });
     w.close();
 }
 
@@ -186,28 +186,28 @@ void listagensDeMovimento()
             periodo(w.MaskEdit1, w.MaskEdit2);
             return w.BitBtn2;
         },
-        numaTransacao(c, [&] {
+        [&] {
             leTudo(c,
                    QStringLiteral("select e.CODIGO, e.DATA, p.NOME, p.LOCACAO, e.VALOR, e.ENTRADA "
                                   "from ESTFIC e left join PRODUTOS p on p.CODIGO = e.CODIGO "
                                   "where e.ENTRADA <> 0 and e.DATA between ? and ? order by e.DATA, e.NFISCAL, e.ID"),
                    {inicioDoAno(), hoje()});
             leFirma(c);
-        }));
+        });
     janelaPorCorrida<TFormRelSai>(
         QStringLiteral("exit listing (a year, all invoices)"),
         [](TFormRelSai& w) {
             periodo(w.MaskEdit1, w.MaskEdit2);
             return w.BitBtn2;
         },
-        numaTransacao(c, [&] {
+        [&] {
             leTudo(c,
                    QStringLiteral("select e.CODIGO, e.DATA, p.NOME, p.VALOR, e.VALOR, e.SAIDA "
                                   "from ESTFIC e left join PRODUTOS p on p.CODIGO = e.CODIGO "
                                   "where e.SAIDA <> 0 and e.DATA between ? and ? order by e.DATA, e.NFISCAL, e.ID"),
                    {inicioDoAno(), hoje()});
             leFirma(c);
-        }));
+        });
 }
 
 // The supplier or client listing in alphabetical order.
@@ -221,12 +221,12 @@ void listagemPorNome(const QString& nome, const QString& tabela)
             w.RadioGroup1->setItemIndex(1);
             return w.BitBtn2;
         },
-        numaTransacao(c, [&] {
+        [&] {
             leTudo(c, QStringLiteral("select CODIGO, NOME, ENDERECO, CIDADE, ESTADO, CEP, CNPJ, ESTADUAL, FONE, FAX "
                                      "from %1 order by NOME")
                           .arg(tabela));
             leFirma(c);
-        }));
+        });
 }
 
 // The product listing and the price table of all groups, the supplier and client listings.
@@ -241,23 +241,23 @@ void listagensDeCadastro()
         },
         [](TFormListGeral& w) { return w.BitBtn2; },
         [&] { leTudo(c, QStringLiteral("select CODIGO, NOME, UNIDADE, CLASSE from PRODUTOS order by CLASSE, CODIGO")); },
-        numaTransacao(c, [&] {
+        [&] {
             leFirma(c);
             leTudo(c, QStringLiteral("select CODIGO, NOME from TIPOS"));
-        }));
+        });
     // The price table reads the groups again for its run (their names head the groups).
     janelaAberta<TFormVenda>(
         QStringLiteral("price table (all groups)"), [](TFormVenda& w) { w.ComboBox1->setCurrentIndex(0); },
         [](TFormVenda& w) { return w.BitBtn2; },
-        numaTransacao(c, [&] {
+        [&] {
             leTudo(c, QStringLiteral("select CODIGO, REFERENCIA, NOME, UNIDADE, VALOR, CLASSE from PRODUTOS "
                                      "order by CLASSE, NOME"));
             leTudo(c, QStringLiteral("select CODIGO, NOME from TIPOS"));
-        }),
-        numaTransacao(c, [&] {
+        },
+        [&] {
             leFirma(c);
             leTudo(c, QStringLiteral("select CODIGO, NOME from TIPOS"));
-        }));
+        });
     listagemPorNome<TFormRelFor>(QStringLiteral("supplier listing (by name)"), QStringLiteral("FORNECEDOR"));
     listagemPorNome<TFormRelCli>(QStringLiteral("client listing (by name)"), QStringLiteral("CLIENTES"));
 }

@@ -5,51 +5,127 @@
 #include <QDate>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <cstdio>
+#include <stdexcept>
+#include <ibase.h>
 
 namespace bancada {
 
 Firma grande()
 {
-    return Firma{QStringLiteral("grande"), 50000, 200, 2000000, 100000, 5000, 1000, 50, 200, 2000};
+    return Firma{QStringLiteral("grande"), QStringLiteral("L"), 50000, 200, 2000000, 100000, 5000, 1000, 50, 200, 2000};
 }
 
 // Ten times smaller in every register and in the ledger.
 Firma pequena()
 {
-    return Firma{QStringLiteral("pequena"), 5000, 20, 200000, 10000, 500, 100, 10, 20, 200};
+    return Firma{QStringLiteral("pequena"), QStringLiteral("S"), 5000, 20, 200000, 10000, 500, 100, 10, 20, 200};
+}
+
+// The large firm's registers with a quarter of its ledger.
+Firma media()
+{
+    Firma f = grande();
+    f.nome = QStringLiteral("media");
+    f.sigla = QStringLiteral("M");
+    f.movimentos = 500000;
+    return f;
+}
+
+// The large firm's registers with four times its ledger.
+Firma enorme()
+{
+    Firma f = grande();
+    f.nome = QStringLiteral("enorme");
+    f.sigla = QStringLiteral("8M");
+    f.movimentos = 8000000;
+    f.soRazao = true;
+    return f;
+}
+
+Firma firma(const QString& nome)
+{
+    for (const Firma& f : {pequena(), media(), grande(), enorme()})
+        if (nome.compare(f.nome, Qt::CaseInsensitive) == 0 || nome.compare(f.sigla, Qt::CaseInsensitive) == 0)
+            return f;
+    return Firma{};
 }
 
 namespace {
 
-// Inserts rows through one prepared statement, committing every lote rows.
+// Inserts rows through one prepared statement, a block of rows at a time (one insert a row
+// costs more in the driver than in the engine), committing every 50,000 rows. The statement is
+// "INSERT INTO table (columns) VALUES (?, ...)".
 class Carga {
 public:
-    Carga(pf::Connection& c, const QString& sql) : m_c(c), m_sql(sql) { inicia(); }
+    Carga(pf::Connection& c, const QString& sql) : m_c(c)
+    {
+        static const QRegularExpression forma(QStringLiteral("^INSERT INTO (\\w+) \\(([^)]*)\\)"));
+        const QRegularExpressionMatch m = forma.match(sql);
+        if (!m.hasMatch())
+            throw std::runtime_error("not an insert: " + sql.toStdString());
+        m_tabela = m.captured(1);
+        for (const QString& col : m.captured(2).split(QLatin1Char(',')))
+            m_colunas << col.trimmed();
+        inicia();
+    }
     ~Carga()
     {
+        m_q.reset();
         if (m_t)
             m_t->rollback();
     }
     void linha(const QVariantList& v)
     {
-        for (const QVariant& x : v)
-            m_q->addBindValue(x);
-        confere(m_q->exec(), *m_q);
-        if (++m_n % 50000 == 0) {
+        m_pendentes += v;
+        if (++m_n % kPorBloco == 0)
+            envia(*m_q);
+        if (m_n % 50000 == 0) {
             fecha();
             inicia();
         }
     }
-    void fim() { fecha(); }
+    void fim()
+    {
+        if (!m_pendentes.isEmpty()) {
+            QSqlQuery resto(m_c.db());
+            confere(resto.prepare(bloco(int(m_pendentes.size() / m_colunas.size()))), resto);
+            envia(resto);
+        }
+        fecha();
+    }
 
 private:
+    static constexpr int kPorBloco = 64;
+    QString bloco(int linhas) const
+    {
+        QStringList params, inserts;
+        for (int r = 0; r < linhas; ++r) {
+            QStringList nomes;
+            for (int k = 0; k < m_colunas.size(); ++k) {
+                const QString n = QStringLiteral("a%1_%2").arg(r).arg(k);
+                params << QStringLiteral("%1 type of column %2.%3 = ?").arg(n, m_tabela, m_colunas[k]);
+                nomes << QLatin1Char(':') + n;
+            }
+            inserts << QStringLiteral("insert into %1 (%2) values (%3);")
+                           .arg(m_tabela, m_colunas.join(QLatin1Char(',')), nomes.join(QLatin1Char(',')));
+        }
+        return QStringLiteral("execute block (%1) as begin %2 end").arg(params.join(QLatin1Char(',')), inserts.join(QLatin1Char(' ')));
+    }
+    void envia(QSqlQuery& q)
+    {
+        for (const QVariant& x : std::as_const(m_pendentes))
+            q.addBindValue(x);
+        confere(q.exec(), q);
+        m_pendentes.clear();
+    }
     void inicia()
     {
         m_t = std::make_unique<pf::Transaction>(m_c);
         m_q = std::make_unique<QSqlQuery>(m_c.db());
-        confere(m_q->prepare(m_sql), *m_q);
+        confere(m_q->prepare(bloco(kPorBloco)), *m_q);
     }
     void fecha()
     {
@@ -59,7 +135,9 @@ private:
         m_t.reset();
     }
     pf::Connection& m_c;
-    QString m_sql;
+    QString m_tabela;
+    QStringList m_colunas;
+    QVariantList m_pendentes;
     std::unique_ptr<pf::Transaction> m_t;
     std::unique_ptr<QSqlQuery> m_q;
     qint64 m_n = 0;
@@ -79,6 +157,27 @@ QString nomeProduto(QRandomGenerator& r, int i)
     return n.left(40);
 }
 
+// Sets whether the engine writes each page through to the disk at once (the file's own setting).
+// The load runs without it: it is a file made anew, thrown away when the load fails.
+void escritaForcada(const QString& path, bool sim)
+{
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    const QByteArray user = "SYSDBA";
+    dpb.append(char(isc_dpb_user_name)).append(char(user.size())).append(user);
+    dpb.append(char(isc_dpb_force_write)).append(char(1)).append(char(sim ? 1 : 0));
+    const QByteArray nome = QFile::encodeName(path);
+    ISC_STATUS_ARRAY s = {};
+    isc_db_handle db = 0;
+    if (isc_attach_database(s, short(nome.size()), nome.constData(), &db, short(dpb.size()), dpb.constData())) {
+        char texto[512];
+        const ISC_STATUS* p = s;
+        fb_interpret(texto, sizeof texto, &p);
+        throw pf::DbError(QString::fromUtf8(texto));
+    }
+    isc_detach_database(s, &db);
+}
+
 } // namespace
 
 void gera(const QString& path, const Firma& f)
@@ -86,10 +185,31 @@ void gera(const QString& path, const Firma& f)
     dbtool::CreateOptions o;
     o.firstUserPassword = QStringLiteral("1234");
     dbtool::createDatabase(path, o);
+    escritaForcada(path, false);
     pf::Connection c(QStringLiteral("gerador"));
     c.open(path);
     QRandomGenerator rnd(42);
-    std::printf("generating the %s firm\n", qPrintable(f.nome));
+    std::printf("generating the %s (%s) firm in %s\n", qPrintable(f.nome), qPrintable(f.sigla), qPrintable(path));
+    std::fflush(stdout);
+    const qint64 t0 = agoraNs();
+    // The rows go in first and the indexes are built after, each with one sort: kept up row by
+    // row, the random keys of the ledger's indexes make each insert read and write index pages
+    // (2,000,000 movements took 32 minutes). The primary keys stay (they grow in order).
+    const QStringList indices = [&] {
+        QStringList out;
+        for (const auto& l : pf::selectRows(c, QStringLiteral(
+                 "select trim(i.rdb$index_name) from rdb$indices i where coalesce(i.rdb$system_flag, 0) = 0 "
+                 "and coalesce(i.rdb$index_inactive, 0) = 0 and not exists (select 1 from rdb$relation_constraints r "
+                 "where r.rdb$index_name = i.rdb$index_name) order by 1")))
+            out << l.value(0).toString();
+        return out;
+    }();
+    auto ddl = [&](const QString& sql) {
+        QSqlQuery q(c.db());
+        confere(q.exec(sql), q);
+    };
+    for (const QString& i : indices)
+        ddl(QStringLiteral("alter index %1 inactive").arg(i));
 
     pf::execSql(c, QStringLiteral("UPDATE EMPRESA SET EMPRESA = ?, ENDERECO = ?, CIDADE = ?, ESTADO = ?, CNPJ = ?"),
                 {QStringLiteral("FERRAGENS E MATERIAIS DE CONSTRUCAO LTDA"), QStringLiteral("AV. DAS INDUSTRIAS 1500"),
@@ -220,8 +340,21 @@ void gera(const QString& path, const Firma& f)
         QSqlQuery q(c.db());
         confere(q.exec(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2").arg(QLatin1String(g.gerador)).arg(maximo)), q);
     }
+    const qint64 t1 = agoraNs();
+    std::printf("rows loaded in %.1f s; building %lld indexes\n", (t1 - t0) / 1e9, static_cast<long long>(indices.size()));
+    std::fflush(stdout);
+    for (const QString& i : indices) {
+        const qint64 a = agoraNs();
+        ddl(QStringLiteral("alter index %1 active").arg(i));
+        std::printf("  %s %.1f s\n", qPrintable(i), (agoraNs() - a) / 1e9);
+        std::fflush(stdout);
+    }
     contaLinhas(c);
     c.close();
+    escritaForcada(path, true);   // as the program's databases are
+    std::printf("made in %.1f s (%.1f s loading, %.1f s indexing): %s, %.0f MB\n", (agoraNs() - t0) / 1e9,
+                (t1 - t0) / 1e9, (agoraNs() - t1) / 1e9, qPrintable(path), QFile(path).size() / 1048576.0);
+    std::fflush(stdout);
 }
 
 void contaLinhas(pf::Connection& c)

@@ -52,4 +52,17 @@ QHash<QString, int> indicePorCodigo(const pf::DataSet& produtos)
     return out;
 }
 
+QString textoLido(const QVector<QVariant>& linha, int coluna)
+{
+    if (coluna < 0 || coluna >= linha.size() || linha[coluna].isNull())
+        return QString();
+    QString s = linha[coluna].toString();
+    qsizetype e = s.size();
+    while (e > 0 && s.at(e - 1) == QLatin1Char(' '))
+        --e;
+    if (e < s.size())
+        s.truncate(e);
+    return s;
+}
+
 } // namespace molde

@@ -45,6 +45,10 @@ inline QString texto(const QVector<QVariant>& linha, int coluna)
     return coluna >= 0 ? linha.value(coluna).toString() : QString();
 }
 
+// A column of a row as the reader gives it, as text the way a dataset holds it: trailing blanks
+// dropped; "" for a missing or null column.
+QString textoLido(const QVector<QVariant>& linha, int coluna);
+
 // Runs a handler; a database or conversion error is shown with its own text. False on an error.
 template <typename F> bool protegido(F&& fn)
 {

@@ -1,5 +1,6 @@
 #include "reports/UnitBalMen.h"
 
+#include "platform/data/Reader.h"
 #include "reports/RelatorioComum.h"
 #include "reports/UnitBal.h"
 #include "stock/SomasEstoque.h"
@@ -21,7 +22,6 @@ TFormBalMen::TFormBalMen(QWidget* parent)
     : TJanelaSelecao(parent),
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
       TabTipos(QStringLiteral("TIPOS"), pf::Connection::logon(), this),
-      QProd(pf::Connection::logon(), this),
       rela(this)
 {
     FormBalMen = this;
@@ -30,7 +30,6 @@ TFormBalMen::TFormBalMen(QWidget* parent)
     TabEmpresa.setObjectName(QStringLiteral("TabEmpresa"));
     TabTipos.setObjectName(QStringLiteral("TabTipos"));
     TabTipos.setOrderBy(QStringLiteral("CODIGO"));
-    QProd.setObjectName(QStringLiteral("QProd"));
     rela.setObjectName(QStringLiteral("rela"));
     const std::pair<const char*, int> campos[] = {{"CODIGO", 14}, {"NOME", 40},    {"CLASSE", 10}, {"ANTERIOR", -1},
                                                   {"ENTRADA", -1}, {"SAIDA", -1},  {"CUSTO", -1},  {"UNIDADE", 2},
@@ -98,96 +97,156 @@ void TFormBalMen::FormCreate()
         TabTipos.open();
         molde::preencheGrupos(ComboBox1, TabTipos, molde::VarianteGrupos::Balancete);
         TabEmpresa.open();
-        const bool ncm = pf::Connection::logon().hasColumn(QStringLiteral("PRODUTOS"), QStringLiteral("NCM"));
-        QProd.setSql(QStringLiteral("Select CODIGO, NOME, CLASSE, IMPFISCAL, %1UNIDADE, FORNECEDOR, CUSTO, VALOR, MEDIO "
-                                    "from PRODUTOS order by CODIGO")
-                         .arg(ncm ? QStringLiteral("NCM, ") : QString()));
-        QProd.open();
     });
+}
+
+namespace {
+
+// What a line takes from its product.
+struct ProdutoDoBalancete {
+    QVariant nome;
+    QString classe, icms, ncm, unidade, forne;
+    double custo = 0;
+};
+
+// The products by their code (the first row of a repeated code), each as its line takes it.
+class ProdutosDoBalancete : public pf::RowHook {
+public:
+    explicit ProdutosDoBalancete(int base) : m_base(base) {}
+    void columns(const QSqlRecord& rec) override
+    {
+        auto p = [&](const char* n) { return rec.indexOf(QLatin1String(n)); };
+        pCodigo = p("CODIGO"), pNome = p("NOME"), pClasse = p("CLASSE"), pIcms = p("IMPFISCAL"), pNcm = p("NCM"),
+        pUnid = p("UNIDADE"), pForn = p("FORNECEDOR"), pCusto = p("CUSTO"), pValor = p("VALOR"), pMedio = p("MEDIO");
+    }
+    void row(QVector<QVariant>& v) override
+    {
+        const QString codigo = molde::textoLido(v, pCodigo);
+        if (porCodigo.contains(codigo))
+            return;
+        ProdutoDoBalancete d;
+        if (pNome >= 0 && !v[pNome].isNull())
+            d.nome = molde::textoLido(v, pNome);
+        d.classe = molde::textoLido(v, pClasse);
+        d.icms = molde::textoLido(v, pIcms);
+        d.ncm = molde::textoLido(v, pNcm);
+        d.unidade = molde::textoLido(v, pUnid);
+        d.forne = molde::textoLido(v, pForn);
+        d.custo = molde::numero(v.value(pCusto));
+        if (m_base == molde::BaseVenda)
+            d.custo = molde::numero(v.value(pValor));
+        else if (m_base == molde::BaseMedio && molde::numero(v.value(pMedio)) != 0)
+            d.custo = molde::numero(v.value(pMedio));
+        porCodigo.insert(codigo, std::move(d));
+    }
+    QHash<QString, ProdutoDoBalancete> porCodigo;
+
+private:
+    const int m_base;
+    int pCodigo = -1, pNome = -1, pClasse = -1, pIcms = -1, pNcm = -1, pUnid = -1, pForn = -1, pCusto = -1, pValor = -1,
+        pMedio = -1;
+};
+
+// Each row of a grouped pass (code, entries, exits) handed to a function as it is read.
+class SomasLidas : public pf::RowHook {
+public:
+    explicit SomasLidas(std::function<void(const QString&, const QVariant&, const QVariant&)> cada)
+        : m_cada(std::move(cada)) {}
+    void columns(const QSqlRecord&) override {}
+    void row(QVector<QVariant>& v) override
+    {
+        ++lidas;
+        m_cada(pf::trim(CompletaTexto(v.value(0).toString(), 14)), v.value(1), v.value(2));
+    }
+    int lidas = 0;
+
+private:
+    std::function<void(const QString&, const QVariant&, const QVariant&)> m_cada;
+};
+
+} // namespace
+
+QString TFormBalMen::sqlProdutos(bool ncm, int base)
+{
+    const QString valores = base == molde::BaseVenda   ? QStringLiteral("VALOR")
+                            : base == molde::BaseMedio ? QStringLiteral("CUSTO, MEDIO")
+                                                       : QStringLiteral("CUSTO");
+    return QStringLiteral("Select CODIGO, NOME, CLASSE, IMPFISCAL, %1UNIDADE, FORNECEDOR, %2 from PRODUTOS")
+        .arg(ncm ? QStringLiteral("NCM, ") : QString(), valores);
 }
 
 void TFormBalMen::geraLinhas(const QDate& inicio, const QDate& fim)
 {
-    QProd.close();
-    QProd.open();
-    const QHash<QString, int> produtos = molde::indicePorCodigo(QProd);
+    pf::Connection& conn = pf::Connection::logon();
+    // The products once per run, read into what the lines take.
+    const int base = RadioGroup4->itemIndex();
+    ProdutosDoBalancete produtos(base);
+    pf::selectEach(conn, sqlProdutos(conn.hasColumn(QStringLiteral("PRODUTOS"), QStringLiteral("NCM")), base), {},
+                   produtos);
     // The group as a whole number; 0 (or no number) is every group.
     const int grupo = pf::parseInt(molde::grupoEscolhido(ComboBox1)).value_or(0);
-    const int base = RadioGroup4->itemIndex();
-    // Columns looked up once, not on every row.
-    auto p = [this](const char* n) { return QProd.indexOf(QLatin1String(n)); };
     auto r = [this](const char* n) { return rela.indexOf(QLatin1String(n)); };
     const int rAnt = r("ANTERIOR"), rEnt = r("ENTRADA"), rSai = r("SAIDA");
-    const int pNome = p("NOME"), pClasse = p("CLASSE"), pIcms = p("IMPFISCAL"), pNcm = p("NCM"), pUnid = p("UNIDADE"),
-              pForn = p("FORNECEDOR"), pCusto = p("CUSTO"), pValor = p("VALOR"), pMedio = p("MEDIO");
     const int rCodigo = r("CODIGO"), rNome = r("NOME"), rClasse = r("CLASSE"), rIcms = r("ICMS"), rNcm = r("NCM"),
               rUnid = r("UNIDADE"), rForne = r("FORNE"), rCusto = r("CUSTO");
 
     QVector<QVector<QVariant>> linhas;
     QHash<QString, int> linhaDoCodigo;
-    // A product of the sums, or none: not a product, or outside the chosen group (a class
-    // that is not a number is outside every group).
-    auto produto = [&](const QString& codigo, QVector<QVariant>& v) {
-        const auto achado = produtos.constFind(codigo);
-        if (achado == produtos.constEnd())
-            return false;
-        v = QProd.rowValues(*achado);
+    // A product of the sums, or none: not a product, a product without a name (its line is not
+    // shown), or outside the chosen group (a class that is not a number is outside every group).
+    auto produto = [&](const QString& codigo) -> const ProdutoDoBalancete* {
+        const auto achado = produtos.porCodigo.constFind(codigo);
+        if (achado == produtos.porCodigo.constEnd() || achado->nome.isNull())
+            return nullptr;
         if (grupo == 0)
-            return true;
-        const std::optional<qint32> classe = pf::parseInt(molde::texto(v, pClasse));
-        return classe && *classe == grupo;
+            return &*achado;
+        const std::optional<qint32> classe = pf::parseInt(achado->classe);
+        return classe && *classe == grupo ? &*achado : nullptr;
     };
-    auto novaLinha = [&](const QString& codigo, const QVector<QVariant>& v) {
+    auto novaLinha = [&](const QString& codigo, const ProdutoDoBalancete& p) {
         QVector<QVariant> l = rela.linhaVazia();
         l[rCodigo] = codigo;
-        l[rNome] = v.value(pNome);
-        l[rClasse] = molde::texto(v, pClasse);
-        l[rIcms] = molde::texto(v, pIcms);
-        l[rNcm] = molde::texto(v, pNcm);
-        l[rUnid] = molde::texto(v, pUnid);
-        l[rForne] = molde::texto(v, pForn);
-        double custo = molde::numero(v.value(pCusto));
-        if (base == molde::BaseVenda)
-            custo = molde::numero(v.value(pValor));
-        else if (base == molde::BaseMedio && molde::numero(v.value(pMedio)) != 0)
-            custo = molde::numero(v.value(pMedio));
-        l[rCusto] = custo;
+        l[rNome] = p.nome;
+        l[rClasse] = p.classe;
+        l[rIcms] = p.icms;
+        l[rNcm] = p.ncm;
+        l[rUnid] = p.unidade;
+        l[rForne] = p.forne;
+        l[rCusto] = p.custo;
         linhaDoCodigo.insert(codigo, int(linhas.size()));
         linhas.append(std::move(l));
         return int(linhas.size()) - 1;
     };
 
-    pf::Connection& conn = pf::Connection::logon();
     ProgressBar1->setValue(0);
-    // First pass: the balance before the period.
-    const QVector<SomaCodigo> antes = SomasPorCodigo(conn, QDate(), inicio.addDays(-1));
-    for (int i = 0; i < antes.size(); ++i) {
-        molde::avancaProgresso(ProgressBar1, i + 1, int(antes.size()));
-        const QString codigo = pf::trim(CompletaTexto(antes[i].codigo, 14));
-        QVector<QVariant> v;
-        if (!produto(codigo, v))
-            continue;
-        const int n = novaLinha(codigo, v);
-        linhas[n][rAnt] = molde::numero(antes[i].tent) - molde::numero(antes[i].tsai);
-    }
-    // Second pass: the period; a product first moved in it is added after the others.
+    // First pass: the balance before the period (nearly every row: a sort of the natural order).
+    SomasLidas antes([&](const QString& codigo, const QVariant& tent, const QVariant& tsai) {
+        if (const ProdutoDoBalancete* p = produto(codigo)) {
+            const int n = novaLinha(codigo, *p);
+            linhas[n][rAnt] = molde::numero(tent) - molde::numero(tsai);
+        }
+    });
+    pf::selectEach(conn, SqlSomasPorCodigo(false, true), {pf::Param{QString(), inicio.addDays(-1)}}, antes);
+    molde::avancaProgresso(ProgressBar1, antes.lidas, antes.lidas);
+    // Second pass: the period through the date index; a product first moved in it is added
+    // after the others.
     ProgressBar1->setValue(0);
-    const QVector<SomaCodigo> periodo = SomasPorCodigo(conn, inicio, fim);
-    for (int i = 0; i < periodo.size(); ++i) {
-        molde::avancaProgresso(ProgressBar1, i + 1, int(periodo.size()));
-        const QString codigo = pf::trim(CompletaTexto(periodo[i].codigo, 14));
-        QVector<QVariant> v;
-        if (!produto(codigo, v))
-            continue;
+    SomasLidas periodo([&](const QString& codigo, const QVariant& tent, const QVariant& tsai) {
+        const ProdutoDoBalancete* p = produto(codigo);
+        if (!p)
+            return;
         const auto j = linhaDoCodigo.constFind(codigo);
-        const int n = j != linhaDoCodigo.constEnd() ? *j : novaLinha(codigo, v);
-        linhas[n][rEnt] = molde::numero(periodo[i].tent);
-        linhas[n][rSai] = molde::numero(periodo[i].tsai);
-    }
+        const int n = j != linhaDoCodigo.constEnd() ? *j : novaLinha(codigo, *p);
+        linhas[n][rEnt] = molde::numero(tent);
+        linhas[n][rSai] = molde::numero(tsai);
+    });
+    pf::selectEach(conn, SqlSomasDoPeriodo(), {pf::Param{QString(), inicio}, pf::Param{QString(), fim}}, periodo);
+    molde::avancaProgresso(ProgressBar1, periodo.lidas, periodo.lidas);
     // Removal: "Positivo" drops a current balance below 0; either choice drops a row whose
     // earlier balance, entries and exits are all 0.
     const bool positivo = RadioGroup3->itemIndex() == SinalPositivo;
     QVector<QVector<QVariant>> ficam;
+    ficam.reserve(linhas.size());
     for (QVector<QVariant>& l : linhas) {
         const double ant = molde::numero(l[rAnt]), ent = molde::numero(l[rEnt]), sai = molde::numero(l[rSai]);
         if (positivo && ant + ent - sai < 0)
@@ -211,8 +270,6 @@ void TFormBalMen::BitBtn2Click()
             return;
         }
         CorrigeLotesVazios(pf::Connection::logon());
-        // Only rows whose product has a name are shown (set before the rows come: one view build).
-        rela.setFilter([](const pf::Record& rec) { return !rec.value(QStringLiteral("NOME")).isNull(); });
         geraLinhas(*inicio, *fim);
 
         TFormBal layout(*this);
@@ -237,5 +294,4 @@ void TFormBalMen::FormClose()
 {
     TabEmpresa.close();
     TabTipos.close();
-    QProd.close();
 }

@@ -29,7 +29,6 @@ public:
 
     pf::Table TabEmpresa;
     pf::Table TabTipos;
-    pf::Query QProd;
     TTabelaTrabalho rela;
 
     enum Sinal { SinalTodos = 0, SinalPositivo = 1 };
@@ -38,6 +37,10 @@ public:
     void BitBtn2Click();
     void BitBtn3Click();
     void FormClose() override;
+
+    // The product columns a run reads, once per run (NCM where the column exists, the values
+    // of the chosen basis).
+    static QString sqlProdutos(bool ncm, int base);
 
 private:
     void geraLinhas(const QDate& inicio, const QDate& fim);

@@ -7,6 +7,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 #include "reports/UnitRapQui.h"
+#include "platform/data/Reader.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -32,7 +33,6 @@ TFormImpRap::TFormImpRap(QWidget* parent)
       TabTipos(QStringLiteral("TIPOS"), pf::Connection::logon(), this),
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
       QProd(pf::Connection::logon(), this),
-      QFicha(pf::Connection::logon(), this),
       rela(this)
 {
     FormImpRap = this;
@@ -41,7 +41,6 @@ TFormImpRap::TFormImpRap(QWidget* parent)
     TabTipos.setObjectName(QStringLiteral("TabTipos"));
     TabEmpresa.setObjectName(QStringLiteral("TabEmpresa"));
     QProd.setObjectName(QStringLiteral("QProd"));
-    QFicha.setObjectName(QStringLiteral("QFicha"));
     rela.setObjectName(QStringLiteral("rela"));
     criaRela();
 
@@ -137,9 +136,10 @@ void TFormImpRap::FormCreate()
     }
 }
 
-// Sums per product and batch from the start to the end date. The grouping runs over a sort of
-// the table's natural order (data + 0 keeps the date index out; grouping by CODIGO through its
-// index reads the table in code order, several times slower).
+// Sums per product and batch from the start to the end date, in code and batch order (the
+// order of the grouping's sort). The grouping runs over a sort of the table's natural order
+// (data + 0 keeps the date index out; grouping by CODIGO through its index reads the table in
+// code order, several times slower).
 QString TFormImpRap::sqlSomas()
 {
     return QStringLiteral(
@@ -147,82 +147,125 @@ QString TFormImpRap::sqlSomas()
         "where ( data + 0 between cast(? as date) and cast(? as date)) group by codigo,sdata order by codigo");
 }
 
-QString TFormImpRap::sqlPosicao(bool ncm)
+namespace {
+
+// What a line takes from its product.
+struct ProdutoDaPosicao {
+    QString referencia, nome, cor, classe, icms, ncm, unidade;
+    double valor = 0;
+};
+
+// The products by their code (the first row of a code that two products share).
+class ProdutosDaPosicao : public pf::RowHook {
+public:
+    void columns(const QSqlRecord& rec) override
+    {
+        auto p = [&](const char* n) { return rec.indexOf(QLatin1String(n)); };
+        pCodigo = p("CODIGO"), pRef = p("REFERENCIA"), pNome = p("NOME"), pCor = p("COR"), pClasse = p("CLASSE"),
+        pIcms = p("IMPFISCAL"), pNcm = p("NCM"), pUnid = p("UNIDADE"), pValor = rec.count() - 1;
+    }
+    void row(QVector<QVariant>& v) override
+    {
+        const QString codigo = molde::textoLido(v, pCodigo);
+        if (porCodigo.contains(codigo))
+            return;
+        porCodigo.insert(codigo, ProdutoDaPosicao{molde::textoLido(v, pRef), molde::textoLido(v, pNome),
+                                                  molde::textoLido(v, pCor), molde::textoLido(v, pClasse),
+                                                  molde::textoLido(v, pIcms), molde::textoLido(v, pNcm),
+                                                  molde::textoLido(v, pUnid), molde::numero(v.value(pValor))});
+    }
+    QHash<QString, ProdutoDaPosicao> porCodigo;
+
+private:
+    int pCodigo = -1, pRef = -1, pNome = -1, pCor = -1, pClasse = -1, pIcms = -1, pNcm = -1, pUnid = -1, pValor = -1;
+};
+
+// The run's lines made from the sums as the reader hands them over (in code and batch order),
+// in the work table's field order: no row is kept on the way. A movement whose product is gone
+// makes no line.
+class LinhasDaPosicao : public pf::RowHook {
+public:
+    LinhasDaPosicao(const TTabelaTrabalho& rela, const QHash<QString, ProdutoDaPosicao>& produtos, const QString& grupo,
+                    int sinal)
+        : m_rela(rela), m_produtos(produtos), m_grupo(grupo), m_todos(molde::todosOsGrupos(grupo)), m_sinal(sinal)
+    {
+        auto col = [&](const char* nome) { return rela.indexOf(QLatin1String(nome)); };
+        rCodigo = col("CODIGO"), rRef = col("REFERENCIA"), rNome = col("NOME"), rCor = col("COR"),
+        rEstoque = col("ESTOQUE"), rCusto = col("CUSTO"), rClasse = col("CLASSE"), rIcms = col("ICMS"),
+        rNcm = col("NCM"), rUnid = col("UNIDADE"), rLote = col("LOTE");
+    }
+    void columns(const QSqlRecord& rec) override
+    {
+        fCodigo = rec.indexOf(QStringLiteral("CODIGO")), fEnt = rec.indexOf(QStringLiteral("TENT")),
+        fSai = rec.indexOf(QStringLiteral("TSAI")), fLote = rec.indexOf(QStringLiteral("LOTE"));
+    }
+    void row(QVector<QVariant>& f) override
+    {
+        ++lidas;
+        const QString lido = molde::textoLido(f, fCodigo);
+        const auto p = m_produtos.constFind(lido);
+        if (p == m_produtos.constEnd() || !(m_todos || p->classe == m_grupo))
+            return;
+        const double estoque = molde::numero(f.value(fEnt)) - molde::numero(f.value(fSai));
+        if ((m_sinal == SinalPositivo && estoque <= 0) || (m_sinal == SinalNegativo && estoque >= 0))
+            return;
+        QVector<QVariant> l = m_rela.linhaVazia();
+        l[rCodigo] = pf::trim(CompletaTexto(lido, 14));
+        l[rRef] = p->referencia;
+        l[rNome] = p->nome;
+        l[rCor] = p->cor;
+        l[rEstoque] = estoque;
+        l[rCusto] = p->valor;
+        l[rClasse] = p->classe;
+        l[rIcms] = p->icms;
+        l[rNcm] = p->ncm;
+        l[rUnid] = p->unidade;
+        l[rLote] = molde::textoLido(f, fLote);
+        linhas.append(std::move(l));
+    }
+
+    QVector<QVector<QVariant>> linhas;
+    int lidas = 0;
+
+private:
+    const TTabelaTrabalho& m_rela;
+    const QHash<QString, ProdutoDaPosicao>& m_produtos;
+    const QString m_grupo;
+    const bool m_todos;
+    const int m_sinal;
+    int fCodigo = -1, fEnt = -1, fSai = -1, fLote = -1;
+    int rCodigo, rRef, rNome, rCor, rEstoque, rCusto, rClasse, rIcms, rNcm, rUnid, rLote;
+};
+
+} // namespace
+
+QString TFormImpRap::sqlProdutos(bool ncm, int base)
 {
-    // The products join the grouped rows (one index look-up per line), not the movements.
-    return QStringLiteral(
-               "Select s.codigo, s.tent, s.tsai, s.lote, p.REFERENCIA, p.NOME, p.COR, p.CLASSE, p.IMPFISCAL, %1"
-               "p.UNIDADE, p.CUSTO, p.VALOR, p.MEDIO from (%2) s join produtos p on p.codigo = s.codigo "
-               "order by s.codigo, s.lote")
-        .arg(ncm ? QStringLiteral("p.NCM, ") : QString(), QString(sqlSomas()).remove(QStringLiteral(" order by codigo")));
+    return QStringLiteral("Select CODIGO, REFERENCIA, NOME, COR, CLASSE, IMPFISCAL, %1UNIDADE, %2 from PRODUTOS")
+        .arg(ncm ? QStringLiteral("NCM, ") : QString(), molde::colunaBaseValor(base));
 }
 
 void TFormImpRap::geraLinhas(const QDate& ate)
 {
-    const QString grupo = molde::grupoEscolhido(ComboBox1);
-    const bool todos = molde::todosOsGrupos(grupo);
-    const int sinal = RadioGroup4->itemIndex();
-
-    // One statement per run: the sums with their products' columns.
-    QFicha.close();
-    QFicha.setSql(sqlPosicao(pf::Connection::logon().hasColumn(QStringLiteral("PRODUTOS"), QStringLiteral("NCM"))));
-    QFicha.clearParams();
-    QFicha.addBind(QDate(2001, 1, 1));
-    QFicha.addBind(ate);
+    pf::Connection& conn = pf::Connection::logon();
+    // Two statements per run, each read once: the product columns the lines print, then the
+    // sums, each row made into its line as it is read.
+    ProdutosDaPosicao produtos;
+    LinhasDaPosicao linhas(rela, produtos.porCodigo, molde::grupoEscolhido(ComboBox1), RadioGroup4->itemIndex());
     molde::progressoOcupado(ProgressBar1);
     try {
-        QFicha.open();
+        pf::selectEach(conn,
+                       sqlProdutos(conn.hasColumn(QStringLiteral("PRODUTOS"), QStringLiteral("NCM")),
+                                   RadioGroup3->itemIndex()),
+                       {}, produtos);
+        pf::selectEach(conn, sqlSomas(), {pf::Param{QString(), QDate(2001, 1, 1)}, pf::Param{QString(), ate}}, linhas);
     } catch (...) {
         molde::progressoContando(ProgressBar1);
         throw;
     }
     molde::progressoContando(ProgressBar1);
-
-    auto coluna = [this](const char* nome) { return QFicha.indexOf(QLatin1String(nome)); };
-    const int fCodigo = coluna("CODIGO"), fEnt = coluna("TENT"), fSai = coluna("TSAI"), fLote = coluna("LOTE"),
-              cRef = coluna("REFERENCIA"), cNome = coluna("NOME"), cCor = coluna("COR"), cClasse = coluna("CLASSE"),
-              cIcms = coluna("IMPFISCAL"), cNcm = coluna("NCM"), cUnid = coluna("UNIDADE"),
-              cValor = QFicha.indexOf(molde::colunaBaseValor(RadioGroup3->itemIndex()));
-    auto texto = [](const QVector<QVariant>& v, int c) { return c >= 0 ? v.value(c).toString() : QString(); };
-    const int total = QFicha.recordCount();
-    auto col = [this](const char* nome) { return rela.indexOf(QLatin1String(nome)); };
-    const int rCodigo = col("CODIGO"), rRef = col("REFERENCIA"), rNome = col("NOME"), rCor = col("COR"),
-              rEstoque = col("ESTOQUE"), rCusto = col("CUSTO"), rClasse = col("CLASSE"), rIcms = col("ICMS"),
-              rNcm = col("NCM"), rUnid = col("UNIDADE"), rLote = col("LOTE");
-
-    QVector<QVector<QVariant>> linhas;
-    QString codigoAnterior, loteAnterior;
-    for (int r = 0; r < total; ++r) {
-        const QVector<QVariant> f = QFicha.rowValues(r);
-        const QString codigo = pf::trim(CompletaTexto(f.value(fCodigo).toString(), 14));
-        const QString lote = f.value(fLote).toString();
-        // A code that two products share: the first product's line only.
-        const bool repetida = r > 0 && codigo == codigoAnterior && lote == loteAnterior;
-        codigoAnterior = codigo;
-        loteAnterior = lote;
-        const QString classe = texto(f, cClasse);
-        if (!repetida && (todos || classe == grupo)) {
-            const double estoque = molde::numero(f.value(fEnt)) - molde::numero(f.value(fSai));
-            const bool fora = (sinal == SinalPositivo && estoque <= 0) || (sinal == SinalNegativo && estoque >= 0);
-            if (!fora) {
-                QVector<QVariant> l = rela.linhaVazia();
-                l[rCodigo] = codigo;
-                l[rRef] = texto(f, cRef);
-                l[rNome] = texto(f, cNome);
-                l[rCor] = texto(f, cCor);
-                l[rEstoque] = estoque;
-                l[rCusto] = cValor >= 0 ? molde::numero(f.value(cValor)) : 0.0;
-                l[rClasse] = classe;
-                l[rIcms] = texto(f, cIcms);
-                l[rNcm] = texto(f, cNcm);
-                l[rUnid] = texto(f, cUnid);
-                l[rLote] = lote;
-                linhas.append(std::move(l));
-            }
-        }
-        molde::avancaProgresso(ProgressBar1, r + 1, total);
-    }
-    rela.carrega(std::move(linhas));
+    molde::avancaProgresso(ProgressBar1, linhas.lidas, linhas.lidas);
+    rela.carrega(std::move(linhas.linhas));
 }
 
 void TFormImpRap::BitBtn1Click()
@@ -262,5 +305,4 @@ void TFormImpRap::FormClose()
     TabTipos.close();
     TabEmpresa.close();
     QProd.close();
-    QFicha.close();
 }

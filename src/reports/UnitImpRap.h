@@ -28,7 +28,6 @@ public:
     pf::Table TabTipos;
     pf::Table TabEmpresa;
     pf::Query QProd;            // the product columns the report reads, by CODIGO
-    pf::Query QFicha;
     TTabelaTrabalho rela;
 
     void FormCreate();
@@ -36,11 +35,11 @@ public:
     void BitBtn3Click();
     void FormClose() override;
 
-    // The grouped statement of a run (bound: the start and end dates).
+    // A run's statements: the product columns the report prints (NCM where the column exists,
+    // the value of the chosen basis), then the sums per product and batch (bound: the start and
+    // end dates).
+    static QString sqlProdutos(bool ncm, int base);
     static QString sqlSomas();
-    // The run's one statement: those sums per product and batch joined to the product's
-    // columns the report prints (NCM where the column exists), in code order.
-    static QString sqlPosicao(bool ncm);
 
 private:
     void criaRela();

@@ -25,6 +25,12 @@ QString SqlSomasPorCodigo(bool comInicio, bool comFim)
            + onde + QStringLiteral(" group by 1 order by 1");
 }
 
+QString SqlSomasDoPeriodo()
+{
+    return QStringLiteral("Select codigo || '' as codigo, sum(entrada) as tent, sum(saida) as tsai from estfic "
+                          "where data between cast(? as date) and cast(? as date) group by 1 order by 1");
+}
+
 QVector<SomaCodigo> SomasPorCodigo(pf::Connection& conn, const QDate& de, const QDate& ate)
 {
     QVariantList valores;

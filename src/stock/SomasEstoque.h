@@ -22,6 +22,9 @@ struct SomaCodigo {
 QVector<SomaCodigo> SomasPorCodigo(pf::Connection& conn, const QDate& de, const QDate& ate);
 // The statement SomasPorCodigo runs (bound: de, then ate, where valid).
 QString SqlSomasPorCodigo(bool comInicio, bool comFim);
+// The same sums of a short period (bound: de, then ate) through the DATA index, which reads only
+// the period's rows; over most of the ledger the sort of the natural order above is faster.
+QString SqlSomasDoPeriodo();
 
 // The inventory: ESTGERAL of every product becomes 0, then the stock of the products with
 // movements from 1 January 2001 to ate (entries minus exits; an empty sum counts as 0).

@@ -2,6 +2,7 @@
 #include "reports/MoldeRelatorio.h"
 #include "reports/UnitBal.h"
 #include "reports/UnitBalMen.h"
+#include "stock/SomasEstoque.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -29,6 +30,7 @@ private slots:
     void badDates();
     void printerChoiceWithoutPrinter();
     void pdfPagesAndExports();
+    void periodSumsReadOnlyThePeriod();
 
 private:
     PageModel roda(TFormBalMen& w, const QString& de = "01/05/26", const QString& ate = "31/05/26");
@@ -265,4 +267,13 @@ void TstBalMen::pdfPagesAndExports()
 }
 
 QTEST_MAIN(TstBalMen)
+// The month's sums read the month's rows through the DATA index; the balance before it, nearly
+// every row, a sort of the natural order.
+void TstBalMen::periodSumsReadOnlyThePeriod()
+{
+    const QString out = rt::planos(*m_env, {SqlSomasDoPeriodo(), SqlSomasPorCodigo(false, true)});
+    QVERIFY2(out.contains("PLAN SORT (SORT (ESTFIC INDEX (IDX_ESTFIC_DATA)))"), qPrintable(out));
+    QVERIFY2(out.contains("PLAN SORT (SORT (ESTFIC NATURAL))"), qPrintable(out));
+}
+
 #include "tst_balmen.moc"

@@ -746,8 +746,8 @@ void TstImpRap::xlsxHoldsFiguresAsNumbers()
 
 void TstImpRap::groupedQuerySortsNaturalOrder()
 {
-    // The statement's plan: a sort over the table's natural order, not a walk of an index; the
-    // run's statement joins the products to the grouped lines by their code's index.
+    // The statements' plans: the sums a sort over the table's natural order, not a walk of an
+    // index; the products read once in their natural order, not looked up per line.
     const QString isql = QStandardPaths::findExecutable("isql-fb");
     QVERIFY2(!isql.isEmpty(), "isql-fb is needed to read the plan");
     QTemporaryDir dir;
@@ -756,7 +756,7 @@ void TstImpRap::groupedQuerySortsNaturalOrder()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("set planonly on;\n");
     f.write(TFormImpRap::sqlSomas().toUtf8() + ";\n");
-    f.write(TFormImpRap::sqlPosicao(true).replace('?', "NULL").toUtf8() + ";\n");
+    f.write(TFormImpRap::sqlProdutos(true, molde::BaseVenda).toUtf8() + ";\n");
     f.close();
     const QString db = m_env->databasePath();
     pf::Connection::logon().close();
@@ -766,7 +766,8 @@ void TstImpRap::groupedQuerySortsNaturalOrder()
     const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
     pf::Connection::logon().reopen();
     QVERIFY2(out.contains("PLAN SORT (ESTFIC NATURAL)"), qPrintable(out));
-    QVERIFY2(out.contains("PLAN SORT (JOIN (SORT (S ESTFIC NATURAL), P INDEX (IDX_PRODUTOS_CODIGO)))"), qPrintable(out));
+    QVERIFY2(out.contains("PLAN (PRODUTOS NATURAL)"), qPrintable(out));
+    QCOMPARE(out.count("PLAN"), 2);
 }
 
 // The products join the grouped lines: a code that a second product also carries prints its

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -535,6 +536,7 @@ bool Reader::select(const QString& sql, const QVector<Param>& params, QSqlRecord
     // Past the first rows, the text columns share their repeated short texts.
     constexpr int kRowsBeforeSharing = 16;
     std::vector<std::unique_ptr<ShortTexts>> texts;
+    qint64 fetched = 0;
     for (;;) {
         const ISC_STATUS r = isc_dsql_fetch(s, &st->handle, kDialect, st->out);
         if (r == 100)
@@ -544,7 +546,7 @@ bool Reader::select(const QString& sql, const QVector<Param>& params, QSqlRecord
             isc_dsql_free_statement(c, &st->handle, DSQL_close);
             raise(s);
         }
-        if (rows->size() == kRowsBeforeSharing) {
+        if (++fetched == kRowsBeforeSharing + 1) {
             texts.resize(size_t(n));
             for (int i = 0; i < n; ++i) {
                 const int t = st->out->sqlvar[i].sqltype & ~1;
@@ -562,7 +564,8 @@ bool Reader::select(const QString& sql, const QVector<Param>& params, QSqlRecord
         }
         if (hook)
             hook->row(row);
-        rows->append(std::move(row));
+        if (rows)
+            rows->append(std::move(row));
     }
     if (isc_dsql_free_statement(s, &st->handle, DSQL_close))
         raise(s);
@@ -571,6 +574,25 @@ bool Reader::select(const QString& sql, const QVector<Param>& params, QSqlRecord
     if (record)
         *record = st->record;
     return true;
+}
+
+void selectEach(Connection& c, const QString& sql, const QVector<Param>& params, RowHook& hook)
+{
+    if (readOutsideTransaction(c, sql, params, nullptr, nullptr, false, &hook))
+        return;
+    QSqlQuery q = runSql(c, sql, params, true);
+    const bool first = q.next();
+    const QSqlRecord rec = statementRecord(c, sql, q, first);
+    hook.columns(rec);
+    const int n = rec.count();
+    QVector<QVariant> row(n);
+    for (bool more = first; more; more = q.next()) {
+        row.resize(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = q.value(i);
+        hook.row(row);
+    }
+    q.finish();
 }
 
 } // namespace pf

@@ -10,6 +10,7 @@ class QSqlDatabase;
 
 namespace pf {
 
+class Connection;
 struct Param;
 
 // What a caller does with the rows of a select as they are read: the columns first, then each
@@ -38,6 +39,7 @@ public:
     // placeholders of both kinds): the caller runs it through the driver. Throws DbError with
     // the database's text when the statement fails.
     enum class Mode { Snapshot, LookUp };
+    // rows may be null with a hook: the rows are then only handed to the hook.
     bool select(const QString& sql, const QVector<Param>& params, QSqlRecord* record,
                 QVector<QVector<QVariant>>* rows, Mode mode = Mode::Snapshot, RowHook* hook = nullptr);
 
@@ -54,5 +56,9 @@ private:
     unsigned int m_lookUp = 0;   // the kept read-committed transaction
     QHash<QString, std::shared_ptr<Statement>> m_statements;
 };
+
+// Hands each row of a select to the hook and keeps none: outside a transaction through the
+// connection's reader (a snapshot of its own), inside one through the driver. Throws DbError.
+void selectEach(Connection& c, const QString& sql, const QVector<Param>& params, RowHook& hook);
 
 } // namespace pf
