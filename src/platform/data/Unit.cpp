@@ -125,7 +125,7 @@ int runUnit(Connection& c, const std::function<void()>& work, const std::functio
             for (int tries = 1;; ++tries) {
                 if (tries > limits.linkTries) {
                     // A commit that was sent and never answered may have landed: say so.
-                    const UnitFailure::Reason r = committing && committed ? UnitFailure::Unknown : UnitFailure::LinkLost;
+                    const UnitFailure::Reason r = committing ? UnitFailure::Unknown : UnitFailure::LinkLost;
                     throw UnitFailure(r, UnitFailure::sentence(r) + QStringLiteral("\n\n") + failure, failure);
                 }
                 // The server may be restarting: wait a little longer each time.
