@@ -156,7 +156,7 @@ public:
     void row(QVector<QVariant>& v) override
     {
         ++lidas;
-        m_cada(pf::trim(CompletaTexto(v.value(0).toString(), 14)), v.value(1), v.value(2));
+        m_cada(pf::trim(v.value(0).toString().left(14)), v.value(1), v.value(2));   // the code in its 14 places
     }
     int lidas = 0;
 

@@ -210,7 +210,7 @@ public:
         if ((m_sinal == SinalPositivo && estoque <= 0) || (m_sinal == SinalNegativo && estoque >= 0))
             return;
         QVector<QVariant> l = m_rela.linhaVazia();
-        l[rCodigo] = pf::trim(CompletaTexto(lido, 14));
+        l[rCodigo] = pf::trim(lido.left(14));   // the code as its 14 places hold it
         l[rRef] = p->referencia;
         l[rNome] = p->nome;
         l[rCor] = p->cor;
