@@ -6,7 +6,6 @@
 #include "stock/Unidade.h"
 #include "platform/data/Query.h"
 #include "platform/data/Storable.h"
-#include "platform/data/Unit.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Formats.h"
 
@@ -163,16 +162,6 @@ QString MensagemQuantidadeNegativa()
 QString MensagemCustoNegativo()
 {
     return QStringLiteral("Custo negativo nao e aceito");
-}
-
-bool ErroDeConexao(const QString& mensagem)
-{
-    return pf::isConnectionLost(mensagem);
-}
-
-bool ConflitoDeAtualizacao(const QString& mensagem)
-{
-    return pf::isUpdateConflict(mensagem);
 }
 
 ResultadoLancamento Lancamento(pf::Connection& conn, const DadosLancamento& dados)

@@ -34,12 +34,6 @@ struct ResultadoLancamento {
     int tentativas = 0;       // transactions started (more than 1 after update conflicts)
 };
 
-// True for the client library's errors of a broken link to the server.
-bool ErroDeConexao(const QString& mensagem);
-
-// True for Firebird's update conflict and deadlock errors, after which a posting is retried.
-bool ConflitoDeAtualizacao(const QString& mensagem);
-
 // Posts one single-product entry or exit in one transaction on conn: the log row, the ESTFIC
 // row, for an entry MEDIO (from the stock and MEDIO read in the transaction) and CUSTO, and
 // for movement code "1" the supplier link, as one unit of work (ExecutaUnidade: retried on an

@@ -1,4 +1,5 @@
 #include "stock/NotaFiscal.h"
+#include "stock/LancamentoComum.h"
 #include "stock/RegistroLog.h"
 #include "stock/Unidade.h"
 #include "platform/data/Storable.h"
@@ -58,8 +59,8 @@ QVector<ItemNota> itensGravaveis(const DadosNota& nota)
                                              "numeric value is out of range"));
         pf::checkStorable(i.codigo, QStringLiteral("Codigo"));
         ItemNota g = i;
-        g.quantidade = FormataDecimalPonto(i.quantidade).toDouble();
-        g.valor = FormataDecimalPonto(i.valor).toDouble();
+        g.quantidade = lancamento::tresDecimais(i.quantidade);
+        g.valor = lancamento::tresDecimais(i.valor);
         itens.append(g);
     }
     return itens;

@@ -58,11 +58,6 @@ QString UnitFailure::sentence(Reason r)
                           "Confirme de novo em instantes.");
 }
 
-bool unitRepeatsAfterLostLink(const Connection& c)
-{
-    return c.repeatingAfterLostLink();
-}
-
 namespace {
 // Ends the attachment a broken link left on the server and waits until it is gone: its
 // transaction is then committed or rolled back for good, and its locks are free. (A server that

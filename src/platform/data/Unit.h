@@ -50,8 +50,4 @@ struct UnitLimits {
 int runUnit(Connection& c, const std::function<void()>& work, const std::function<bool()>& committed,
             const UnitLimits& limits = {});
 
-// True while runUnit runs work again after a broken link (a repeated delete that finds its row
-// gone, or an update whose first attempt landed, may then count as done).
-bool unitRepeatsAfterLostLink(const Connection& c);
-
 } // namespace pf
