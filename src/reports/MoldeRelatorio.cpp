@@ -40,11 +40,20 @@ void TTabelaTrabalho::carrega(QVector<QVector<QVariant>> linhas)
     for (int i = 0; i < fieldCount(); ++i)
         if (fieldDef(i).type == pf::FieldType::String && fieldDef(i).size > 0)
             cortes.append({i, fieldDef(i).size});
+    const QMetaType texto = QMetaType::fromType<QString>();
     for (QVector<QVariant>& l : linhas) {
-        l.resize(fieldCount());
+        if (l.size() != fieldCount())
+            l.resize(fieldCount());
         for (const auto& [i, largura] : cortes) {
-            if (!l[i].isNull() && (l[i].typeId() != QMetaType::QString || l[i].toString().size() > largura))
-                l[i] = l[i].toString().left(largura);
+            QVariant& v = l[i];
+            // A text is looked at in place; only one too long for its field is made anew.
+            if (v.metaType() == texto) {
+                const QString& s = *static_cast<const QString*>(v.constData());
+                if (s.size() > largura)
+                    v = s.left(largura);
+            } else if (!v.isNull()) {
+                v = v.toString().left(largura);
+            }
         }
     }
     molde::ordena(*this, linhas, m_indice);
@@ -104,25 +113,6 @@ void ordena(const pf::DataSet& ds, QVector<QVector<QVariant>>& linhas, const QSt
 }
 
 } // namespace molde
-
-bool TFonteDados::first()
-{
-    m_colunas.clear();   // the dataset may have been opened on other columns
-    return DataSetSource::first();
-}
-
-QVariant TFonteDados::value(const QString& field) const
-{
-    pf::DataSet& ds = dataSet();
-    if (ds.eof())
-        return QVariant();
-    for (const auto& c : std::as_const(m_colunas))
-        if ((c.first.constData() == field.constData() && c.first.size() == field.size()) || c.first == field)
-            return ds.valueAt(c.second);
-    const int coluna = ds.indexOf(field);
-    m_colunas.append({field, coluna});
-    return ds.valueAt(coluna);
-}
 
 namespace molde {
 

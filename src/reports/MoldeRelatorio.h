@@ -81,18 +81,8 @@ private:
     QStringList m_ordem;
 };
 
-// A report's rows over a dataset whose fields are looked up by name once per generation.
-class TFonteDados : public pf::report::DataSetSource {
-public:
-    using DataSetSource::DataSetSource;
-    bool first() override;
-    QVariant value(const QString& field) const override;
-
-private:
-    // The names asked for and their columns. A name is mostly the very text asked before (an
-    // item's field), found by its address first; the copies kept hold those addresses.
-    mutable QVector<QPair<QString, int>> m_colunas;
-};
+// A report's rows over a dataset (its fields looked up by name once per generation).
+using TFonteDados = pf::report::DataSetSource;
 
 namespace molde {
 

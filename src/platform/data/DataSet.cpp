@@ -236,6 +236,13 @@ QVariant DataSet::valueAt(int i) const
     return i >= 0 && i < v.size() ? v[i] : QVariant();
 }
 
+const QVariant* DataSet::valueRef(int i) const
+{
+    static const QVariant none;
+    const QVector<QVariant>& v = currentValues();
+    return i >= 0 && i < v.size() ? &v[i] : &none;
+}
+
 const QVector<QVariant>& DataSet::currentValues() const
 {
     static const QVector<QVariant> empty;

@@ -48,6 +48,9 @@ public:
     Field field(int i) { return Field(this, i); }
     QVariant value(const QString& name) const;   // current record
     QVariant valueAt(int i) const;                // current record, by column
+    // The current record's value in a column, without a copy; invalid for no record or column.
+    // Good until the dataset changes.
+    const QVariant* valueRef(int i) const;
 
     void append();
     void insert();   // same as append: rows have no physical order here

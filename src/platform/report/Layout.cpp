@@ -640,6 +640,17 @@ private:
         }
     };
 
+    // A field of the row, read in place where the source holds it (else into held).
+    static const QVariant& fieldValue(const RowSource* src, const QString& field, QVariant& held)
+    {
+        if (!src)
+            return held;
+        if (const QVariant* v = src->find(field))
+            return *v;
+        held = src->value(field);
+        return held;
+    }
+
     std::vector<Pending> resolve(const Band& b)
     {
         std::vector<Pending> out = takeSpare();
@@ -654,7 +665,8 @@ private:
                 addText(out, it, it.text);
                 break;
             case ItemKind::Field: {
-                const QVariant v = src ? src->value(it.field) : QVariant();
+                QVariant held;
+                const QVariant& v = fieldValue(src, it.field, held);
                 QString s = it.fieldFormat ? it.fieldFormat(v) : defaultFieldText(v);
                 if (it.maxChars > 0)
                     s = s.left(it.maxChars);
@@ -667,8 +679,8 @@ private:
                 double value = it.value;
                 if (!it.field.isEmpty()) {
                     bool ok = false;
-                    const QVariant v = src ? src->value(it.field) : QVariant();
-                    value = v.toDouble(&ok);
+                    QVariant held;
+                    value = fieldValue(src, it.field, held).toDouble(&ok);
                     if (!ok)
                         value = 0;
                 }

@@ -106,16 +106,22 @@ QSizeF textSizeMm(const QString& text, const Font& font)
     // for these fonts (each advance is a whole number of 1/64 pixel, so the sum is exact).
     static std::vector<std::unique_ptr<Measure>> cache;
     static const double toMm = 25.4 / measureDevice().logicalDpiY();
-    const Measure* m = nullptr;
-    for (const auto& c : cache)
-        if (c->font == font) {
-            m = c.get();
-            break;
-        }
+    // The font of the last measure first: a band's items mostly share one.
+    static const Measure* last = nullptr;
+    auto same = [&font](const Font& f) {
+        return f.points == font.points && f.bold == font.bold && f.italic == font.italic &&
+               ((f.family.constData() == font.family.constData() && f.family.size() == font.family.size()) ||
+                f.family == font.family);
+    };
+    const Measure* m = last && same(last->font) ? last : nullptr;
+    for (auto c = cache.cbegin(); !m && c != cache.cend(); ++c)
+        if (same((*c)->font))
+            m = c->get();
     if (!m) {
         cache.push_back(std::make_unique<Measure>(font));
         m = cache.back().get();
     }
+    last = m;
     return QSizeF(text.isEmpty() ? 0 : m->width(text) * toMm, m->height * toMm);
 }
 

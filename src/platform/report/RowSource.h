@@ -16,6 +16,13 @@ public:
     virtual bool next() = 0;
     virtual bool eof() const = 0;
     virtual QVariant value(const QString& field) const = 0;
+    // The current row's value of a field where the source holds it, without a copy; null where
+    // it does not (read it with value()). At eof: an invalid value.
+    virtual const QVariant* find(const QString& field) const
+    {
+        Q_UNUSED(field);
+        return nullptr;
+    }
 };
 
 // Rows held in memory; field names are matched without regard to case.
