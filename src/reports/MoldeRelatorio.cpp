@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 // ---- TTabelaTrabalho -------------------------------------------------------------------
 
@@ -29,7 +31,8 @@ void TTabelaTrabalho::setIndice(const QStringList& fields)
 
 void TTabelaTrabalho::recria()
 {
-    close();
+    // The run that follows fills the table again at once.
+    closeFreeingHere();
     m_carga.clear();
     open();
 }
@@ -57,7 +60,7 @@ void TTabelaTrabalho::carrega(QVector<QVector<QVariant>> linhas)
         }
     }
     molde::ordena(*this, linhas, m_indice);
-    close();
+    closeFreeingHere();
     m_carga = std::move(linhas);
     open();   // one view rebuild, in the order of the index
     m_carga.clear();
@@ -360,23 +363,33 @@ bool emite(pf::report::Layout& layout, int saida, QWidget* parent)
 
 QString formata(const QString& mascara, double valor)
 {
-    return pf::trim(FormataAlinhado(mascara, 12, valor));
+    // The blanks FormataAlinhado puts in front would only be trimmed again.
+    return pf::trim(pf::formatMask(mascara, valor));
 }
 
 std::function<QString(double)> formatador(const QString& mascara, bool aparado)
 {
-    auto feitos = std::make_shared<QHash<quint64, QString>>();
+    // The texts made last, one slot per value's bits (0 and -0 stay apart): a report prints the
+    // same quantities and prices over and over, and a slot is found without a search.
+    struct Feito {
+        quint64 chave = 0;
+        bool usado = false;
+        QString texto;
+    };
+    constexpr int kBits = 10;
+    auto feitos = std::make_shared<std::vector<Feito>>();
     return [mascara, aparado, feitos](double v) {
-        quint64 chave = 0;   // the bits: 0 and -0 stay apart
+        quint64 chave = 0;
         std::memcpy(&chave, &v, sizeof chave);
-        auto it = feitos->constFind(chave);
-        if (it != feitos->constEnd())
-            return *it;
-        const QString s = aparado ? formata(mascara, v) : FormataAlinhado(mascara, 12, v);
-        if (feitos->size() >= 8192)
-            feitos->clear();
-        feitos->insert(chave, s);
-        return s;
+        if (feitos->empty())
+            feitos->resize(size_t(1) << kBits);
+        Feito& f = (*feitos)[size_t((chave * 0x9E3779B97F4A7C15ull) >> (64 - kBits))];
+        if (!f.usado || f.chave != chave) {
+            f.texto = aparado ? formata(mascara, v) : FormataAlinhado(mascara, 12, v);
+            f.chave = chave;
+            f.usado = true;
+        }
+        return f.texto;
     };
 }
 

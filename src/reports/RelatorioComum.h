@@ -10,6 +10,7 @@
 #include <QVector>
 #include <utility>
 
+#include <algorithm>
 #include <functional>
 
 class QPushButton;
@@ -39,6 +40,74 @@ QPushButton* criaBotao(QWidget* parent, const QString& name, const QString& capt
 // The rows of a product dataset by their CODIGO (the first row of a repeated code).
 QHash<QString, int> indicePorCodigo(const pf::DataSet& produtos);
 
+// A code and what a report keeps of its product.
+template <typename T> struct ItemPorCodigo {
+    QString codigo;
+    T dados;
+};
+
+// What a report keeps of each product, in the order read, found by its code; of a repeated code
+// the first row read holds. Products are mostly read in code order and the sums come in it: the
+// item after the last one found is tried first, then a binary search while the codes came in
+// strictly rising order, else an index made once.
+template <typename T> class PorCodigo {
+public:
+    using Item = ItemPorCodigo<T>;
+    void poe(const QString& codigo, T&& dados)
+    {
+        if (m_ordenado && !m_itens.isEmpty() && !(m_itens.constLast().codigo < codigo))
+            m_ordenado = false;
+        m_itens.append(Item{codigo, std::move(dados)});
+        m_indice.clear();
+    }
+    // The item of a code, or null.
+    const Item* acha(const QString& codigo)
+    {
+        if (!m_ordenado && m_indice.isEmpty() && !m_itens.isEmpty())
+            indexa();
+        const qsizetype n = m_itens.size();
+        for (qsizetype i = m_ultimo; i < n && i <= m_ultimo + 1; ++i)
+            if (m_itens[i].codigo == codigo)
+                return &m_itens[m_ultimo = i];
+        qsizetype i = -1;
+        if (m_ordenado) {
+            const auto it = std::lower_bound(m_itens.cbegin(), m_itens.cend(), codigo,
+                                             [](const Item& a, const QString& c) { return a.codigo < c; });
+            if (it != m_itens.cend() && it->codigo == codigo)
+                i = it - m_itens.cbegin();
+        } else {
+            i = m_indice.value(codigo, -1);
+        }
+        if (i < 0)
+            return nullptr;
+        return &m_itens[m_ultimo = i];
+    }
+    qsizetype size() const { return m_itens.size(); }
+
+private:
+    // The index of codes out of order; a repeated code's later items go, so that every item is
+    // the one its code finds.
+    void indexa()
+    {
+        m_indice.reserve(m_itens.size());
+        qsizetype fica = 0;
+        for (qsizetype k = 0; k < m_itens.size(); ++k) {
+            if (m_indice.contains(m_itens[k].codigo))
+                continue;
+            m_indice.insert(m_itens[k].codigo, fica);
+            if (fica != k)
+                m_itens[fica] = std::move(m_itens[k]);
+            ++fica;
+        }
+        m_itens.resize(fica);
+    }
+
+    QVector<Item> m_itens;
+    bool m_ordenado = true;
+    QHash<QString, qsizetype> m_indice;
+    qsizetype m_ultimo = 0;
+};
+
 // A column of a fetched row as text; "" for a missing column.
 inline QString texto(const QVector<QVariant>& linha, int coluna)
 {
@@ -56,3 +125,7 @@ template <typename F> bool protegido(F&& fn)
 }
 
 } // namespace molde
+
+// An item moves as bytes where what it keeps does.
+template <typename T>
+class QTypeInfo<molde::ItemPorCodigo<T>> : public QTypeInfoMerger<molde::ItemPorCodigo<T>, QString, T> {};

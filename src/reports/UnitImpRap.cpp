@@ -166,34 +166,29 @@ public:
     }
     void row(QVector<QVariant>& v) override
     {
-        const QString codigo = molde::textoLido(v, pCodigo);
-        if (porCodigo.contains(codigo))
-            return;
-        porCodigo.insert(codigo, ProdutoDaPosicao{molde::textoLido(v, pRef), molde::textoLido(v, pNome),
-                                                  molde::textoLido(v, pCor), molde::textoLido(v, pClasse),
-                                                  molde::textoLido(v, pIcms), molde::textoLido(v, pNcm),
-                                                  molde::textoLido(v, pUnid), molde::numero(v.value(pValor))});
+        porCodigo.poe(molde::textoLido(v, pCodigo),
+                      ProdutoDaPosicao{molde::textoLido(v, pRef), molde::textoLido(v, pNome), molde::textoLido(v, pCor),
+                                       molde::textoLido(v, pClasse), molde::textoLido(v, pIcms),
+                                       molde::textoLido(v, pNcm), molde::textoLido(v, pUnid),
+                                       molde::numero(v.value(pValor))});
     }
-    QHash<QString, ProdutoDaPosicao> porCodigo;
+    molde::PorCodigo<ProdutoDaPosicao> porCodigo;
 
 private:
     int pCodigo = -1, pRef = -1, pNome = -1, pCor = -1, pClasse = -1, pIcms = -1, pNcm = -1, pUnid = -1, pValor = -1;
 };
 
-// The run's lines made from the sums as the reader hands them over (in code and batch order),
-// in the work table's field order: no row is kept on the way. A movement whose product is gone
-// makes no line.
-class LinhasDaPosicao : public pf::RowHook {
+// A product and batch's balance, of the sign asked for, as its line takes it.
+struct SomaDaPosicao {
+    QString codigo, lote;
+    double estoque = 0;
+};
+
+// The sums as the reader hands them over, in code and batch order: the balances of the sign
+// asked for, kept until the products are read.
+class SomasDaPosicao : public pf::RowHook {
 public:
-    LinhasDaPosicao(const TTabelaTrabalho& rela, const QHash<QString, ProdutoDaPosicao>& produtos, const QString& grupo,
-                    int sinal)
-        : m_rela(rela), m_produtos(produtos), m_grupo(grupo), m_todos(molde::todosOsGrupos(grupo)), m_sinal(sinal)
-    {
-        auto col = [&](const char* nome) { return rela.indexOf(QLatin1String(nome)); };
-        rCodigo = col("CODIGO"), rRef = col("REFERENCIA"), rNome = col("NOME"), rCor = col("COR"),
-        rEstoque = col("ESTOQUE"), rCusto = col("CUSTO"), rClasse = col("CLASSE"), rIcms = col("ICMS"),
-        rNcm = col("NCM"), rUnid = col("UNIDADE"), rLote = col("LOTE");
-    }
+    explicit SomasDaPosicao(int sinal) : m_sinal(sinal) {}
     void columns(const QSqlRecord& rec) override
     {
         fCodigo = rec.indexOf(QStringLiteral("CODIGO")), fEnt = rec.indexOf(QStringLiteral("TENT")),
@@ -202,42 +197,60 @@ public:
     void row(QVector<QVariant>& f) override
     {
         ++lidas;
-        const QString lido = molde::textoLido(f, fCodigo);
-        const auto p = m_produtos.constFind(lido);
-        if (p == m_produtos.constEnd() || !(m_todos || p->classe == m_grupo))
-            return;
         const double estoque = molde::numero(f.value(fEnt)) - molde::numero(f.value(fSai));
         if ((m_sinal == SinalPositivo && estoque <= 0) || (m_sinal == SinalNegativo && estoque >= 0))
             return;
-        QVector<QVariant> l = m_rela.linhaVazia();
-        l[rCodigo] = pf::trim(lido.left(14));   // the code as its 14 places hold it
-        l[rRef] = p->referencia;
-        l[rNome] = p->nome;
-        l[rCor] = p->cor;
-        l[rEstoque] = estoque;
-        l[rCusto] = p->valor;
-        l[rClasse] = p->classe;
-        l[rIcms] = p->icms;
-        l[rNcm] = p->ncm;
-        l[rUnid] = p->unidade;
-        l[rLote] = molde::textoLido(f, fLote);
-        linhas.append(std::move(l));
+        somas.append(SomaDaPosicao{molde::textoLido(f, fCodigo), molde::textoLido(f, fLote), estoque});
     }
 
-    QVector<QVector<QVariant>> linhas;
+    QVector<SomaDaPosicao> somas;
     int lidas = 0;
 
 private:
-    const TTabelaTrabalho& m_rela;
-    const QHash<QString, ProdutoDaPosicao>& m_produtos;
-    const QString m_grupo;
-    const bool m_todos;
     const int m_sinal;
     int fCodigo = -1, fEnt = -1, fSai = -1, fLote = -1;
-    int rCodigo, rRef, rNome, rCor, rEstoque, rCusto, rClasse, rIcms, rNcm, rUnid, rLote;
 };
 
+// The lines of the sums, in their order and the work table's field order. A movement whose
+// product is gone makes no line.
+QVector<QVector<QVariant>> linhasDaPosicao(const TTabelaTrabalho& rela, const QVector<SomaDaPosicao>& somas,
+                                           molde::PorCodigo<ProdutoDaPosicao>& produtos, const QString& grupo)
+{
+    auto col = [&](const char* nome) { return rela.indexOf(QLatin1String(nome)); };
+    const int rCodigo = col("CODIGO"), rRef = col("REFERENCIA"), rNome = col("NOME"), rCor = col("COR"),
+              rEstoque = col("ESTOQUE"), rCusto = col("CUSTO"), rClasse = col("CLASSE"), rIcms = col("ICMS"),
+              rNcm = col("NCM"), rUnid = col("UNIDADE"), rLote = col("LOTE");
+    const bool todos = molde::todosOsGrupos(grupo);
+    QVector<QVector<QVariant>> linhas;
+    linhas.reserve(somas.size());
+    for (const SomaDaPosicao& s : somas) {
+        const auto* achado = produtos.acha(s.codigo);
+        if (!achado)
+            continue;
+        const ProdutoDaPosicao& p = achado->dados;
+        if (!todos && p.classe != grupo)
+            continue;
+        QVector<QVariant> l = rela.linhaVazia();
+        l[rCodigo] = pf::trim(achado->codigo.left(14));   // the code as its 14 places hold it
+        l[rRef] = p.referencia;
+        l[rNome] = p.nome;
+        l[rCor] = p.cor;
+        l[rEstoque] = s.estoque;
+        l[rCusto] = p.valor;
+        l[rClasse] = p.classe;
+        l[rIcms] = p.icms;
+        l[rNcm] = p.ncm;
+        l[rUnid] = p.unidade;
+        l[rLote] = s.lote;
+        linhas.append(std::move(l));
+    }
+    return linhas;
+}
+
 } // namespace
+
+Q_DECLARE_TYPEINFO(ProdutoDaPosicao, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(SomaDaPosicao, Q_RELOCATABLE_TYPE);
 
 QString TFormImpRap::sqlProdutos(bool ncm, int base)
 {
@@ -248,24 +261,25 @@ QString TFormImpRap::sqlProdutos(bool ncm, int base)
 void TFormImpRap::geraLinhas(const QDate& ate)
 {
     pf::Connection& conn = pf::Connection::logon();
-    // Two statements per run, each read once: the product columns the lines print, then the
-    // sums, each row made into its line as it is read.
+    // Two statements per run, each read once: the sums, then the product columns the lines
+    // print. The lines are joined after both, in the sums' order.
+    SomasDaPosicao somas(RadioGroup4->itemIndex());
     ProdutosDaPosicao produtos;
-    LinhasDaPosicao linhas(rela, produtos.porCodigo, molde::grupoEscolhido(ComboBox1), RadioGroup4->itemIndex());
     molde::progressoOcupado(ProgressBar1);
     try {
+        pf::selectEach(conn, sqlSomas(), {pf::Param{QString(), QDate(2001, 1, 1)}, pf::Param{QString(), ate}}, somas);
         pf::selectEach(conn,
                        sqlProdutos(conn.hasColumn(QStringLiteral("PRODUTOS"), QStringLiteral("NCM")),
                                    RadioGroup3->itemIndex()),
                        {}, produtos);
-        pf::selectEach(conn, sqlSomas(), {pf::Param{QString(), QDate(2001, 1, 1)}, pf::Param{QString(), ate}}, linhas);
     } catch (...) {
         molde::progressoContando(ProgressBar1);
         throw;
     }
     molde::progressoContando(ProgressBar1);
-    molde::avancaProgresso(ProgressBar1, linhas.lidas, linhas.lidas);
-    rela.carrega(std::move(linhas.linhas));
+    molde::avancaProgresso(ProgressBar1, somas.lidas, somas.lidas);
+    QVector<QVector<QVariant>> linhas = linhasDaPosicao(rela, somas.somas, produtos.porCodigo, molde::grupoEscolhido(ComboBox1));
+    rela.carrega(std::move(linhas));
 }
 
 void TFormImpRap::BitBtn1Click()

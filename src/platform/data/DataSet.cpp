@@ -38,12 +38,22 @@ void DataSet::open()
 
 void DataSet::close()
 {
+    closeRows(true);
+}
+
+void DataSet::closeFreeingHere()
+{
+    closeRows(false);
+}
+
+void DataSet::closeRows(bool aside)
+{
     if (!isActive())
         return;
     m_state = State::Inactive;
     // A large table's rows are freed aside: the window that closes does not wait for them.
     constexpr qsizetype kRowsFreedAside = 4096;
-    if (m_rows.size() >= kRowsFreedAside)
+    if (aside && m_rows.size() >= kRowsFreedAside)
         freeAside(std::exchange(m_rows, {}));
     else
         m_rows.clear();
@@ -183,6 +193,15 @@ void DataSet::next()
         return;
     }
     moveTo(m_pos + 1);
+    // A walk reads the row after this one next: its values are fetched into the cache while
+    // this one is read (rows in a sorted view lie anywhere in memory).
+    if (m_pos + 1 < m_view.size()) {
+        const QVector<QVariant>& v = m_rows[m_view[m_pos + 1]].values;
+        const char* p = reinterpret_cast<const char*>(v.constData());
+        const char* const fim = reinterpret_cast<const char*>(v.constData() + v.size());
+        for (; p < fim; p += 64)
+            __builtin_prefetch(p);
+    }
 }
 
 void DataSet::prior()

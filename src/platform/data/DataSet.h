@@ -123,7 +123,11 @@ protected:
     QVector<QVariant>& buffer();
     const QVector<QVariant>& currentValues() const;
     void moveTo(int pos);
+    // Closes with the rows freed here, not aside: for a table filled again at once, whose new
+    // rows would be allocated while another thread frees the old ones, each slowing the other.
+    void closeFreeingHere();
 private:
+    void closeRows(bool aside);
     bool rowPasses(const Row& r) const;
     QVector<int> sortColumns() const;   // the sort fields that exist, as column indexes
     bool rowBefore(const QVector<int>& cols, int a, int b) const;
