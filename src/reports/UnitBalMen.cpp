@@ -121,9 +121,6 @@ public:
     }
     void row(QVector<QVariant>& v) override
     {
-        const QString codigo = molde::textoLido(v, pCodigo);
-        if (porCodigo.contains(codigo))
-            return;
         ProdutoDoBalancete d;
         if (pNome >= 0 && !v[pNome].isNull())
             d.nome = molde::textoLido(v, pNome);
@@ -137,9 +134,9 @@ public:
             d.custo = molde::numero(v.value(pValor));
         else if (m_base == molde::BaseMedio && molde::numero(v.value(pMedio)) != 0)
             d.custo = molde::numero(v.value(pMedio));
-        porCodigo.insert(codigo, std::move(d));
+        porCodigo.poe(molde::textoLido(v, pCodigo), std::move(d));
     }
-    QHash<QString, ProdutoDoBalancete> porCodigo;
+    molde::PorCodigo<ProdutoDoBalancete> porCodigo;
 
 private:
     const int m_base;
@@ -166,6 +163,8 @@ private:
 
 } // namespace
 
+Q_DECLARE_TYPEINFO(ProdutoDoBalancete, Q_RELOCATABLE_TYPE);
+
 QString TFormBalMen::sqlProdutos(bool ncm, int base)
 {
     const QString valores = base == molde::BaseVenda   ? QStringLiteral("VALOR")
@@ -191,17 +190,20 @@ void TFormBalMen::geraLinhas(const QDate& inicio, const QDate& fim)
               rUnid = r("UNIDADE"), rForne = r("FORNE"), rCusto = r("CUSTO");
 
     QVector<QVector<QVariant>> linhas;
-    QHash<QString, int> linhaDoCodigo;
+    // The line of each code: those of the first pass in its order, those a product first moved
+    // in the period adds apart.
+    molde::PorCodigo<int> linhaAntes;
+    QHash<QString, int> linhaNova;
     // A product of the sums, or none: not a product, a product without a name (its line is not
     // shown), or outside the chosen group (a class that is not a number is outside every group).
     auto produto = [&](const QString& codigo) -> const ProdutoDoBalancete* {
-        const auto achado = produtos.porCodigo.constFind(codigo);
-        if (achado == produtos.porCodigo.constEnd() || achado->nome.isNull())
+        const auto* achado = produtos.porCodigo.acha(codigo);
+        if (!achado || achado->dados.nome.isNull())
             return nullptr;
         if (grupo == 0)
-            return &*achado;
-        const std::optional<qint32> classe = pf::parseInt(achado->classe);
-        return classe && *classe == grupo ? &*achado : nullptr;
+            return &achado->dados;
+        const std::optional<qint32> classe = pf::parseInt(achado->dados.classe);
+        return classe && *classe == grupo ? &achado->dados : nullptr;
     };
     auto novaLinha = [&](const QString& codigo, const ProdutoDoBalancete& p) {
         QVector<QVariant> l = rela.linhaVazia();
@@ -213,7 +215,6 @@ void TFormBalMen::geraLinhas(const QDate& inicio, const QDate& fim)
         l[rUnid] = p.unidade;
         l[rForne] = p.forne;
         l[rCusto] = p.custo;
-        linhaDoCodigo.insert(codigo, int(linhas.size()));
         linhas.append(std::move(l));
         return int(linhas.size()) - 1;
     };
@@ -223,6 +224,7 @@ void TFormBalMen::geraLinhas(const QDate& inicio, const QDate& fim)
     SomasLidas antes([&](const QString& codigo, const QVariant& tent, const QVariant& tsai) {
         if (const ProdutoDoBalancete* p = produto(codigo)) {
             const int n = novaLinha(codigo, *p);
+            linhaAntes.poe(codigo, int(n));
             linhas[n][rAnt] = molde::numero(tent) - molde::numero(tsai);
         }
     });
@@ -235,8 +237,13 @@ void TFormBalMen::geraLinhas(const QDate& inicio, const QDate& fim)
         const ProdutoDoBalancete* p = produto(codigo);
         if (!p)
             return;
-        const auto j = linhaDoCodigo.constFind(codigo);
-        const int n = j != linhaDoCodigo.constEnd() ? *j : novaLinha(codigo, *p);
+        int n;
+        if (const auto* antes = linhaAntes.acha(codigo)) {
+            n = antes->dados;
+        } else {
+            const auto j = linhaNova.constFind(codigo);
+            n = j != linhaNova.constEnd() ? *j : linhaNova.insert(codigo, novaLinha(codigo, *p)).value();
+        }
         linhas[n][rEnt] = molde::numero(tent);
         linhas[n][rSai] = molde::numero(tsai);
     });

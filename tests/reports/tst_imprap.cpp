@@ -3,6 +3,8 @@
 #include "reports/MoldeRelatorio.h"
 #include "reports/UnitImpRap.h"
 #include "reports/UnitRapQui.h"
+#include "platform/system/Formats.h"
+#include "stock/UnitBiblioteca.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using pf::report::ExportFormat;
@@ -45,6 +48,9 @@ private slots:
     void progressPaintsWhatCanBeSeen();
     void formataTrimsBlanks_data();
     void formataTrimsBlanks();
+    void formatadorGivesEachValueItsOwnText();
+    void porCodigoFindsTheFirstOfACode_data();
+    void porCodigoFindsTheFirstOfACode();
 
     void printsOneLinePerProductAndBatch();
     void valueBases_data();
@@ -377,6 +383,60 @@ void TstImpRap::formataTrimsBlanks()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(molde::formata(mask, value), text);
+}
+
+void TstImpRap::formatadorGivesEachValueItsOwnText()
+{
+    // More values than the cache holds, met twice and out of order: no slot hands over another's text.
+    for (const bool aparado : {true, false}) {
+        const auto f = molde::formatador(QStringLiteral("##,##0.00"), aparado);
+        QVector<double> valores{0.0, -0.0};
+        for (int i = 0; i < 3000; ++i)
+            valores << i * 0.37 << -i * 1.5;
+        for (int volta = 0; volta < 2; ++volta) {
+            for (const double v : valores) {
+                const QString alinhado = FormataAlinhado(QStringLiteral("##,##0.00"), 12, v);
+                const QString esperado = aparado ? pf::trim(alinhado) : alinhado;
+                QCOMPARE(f(v), esperado);
+            }
+            std::reverse(valores.begin(), valores.end());
+        }
+    }
+}
+
+void TstImpRap::porCodigoFindsTheFirstOfACode_data()
+{
+    QTest::addColumn<QStringList>("lidos");     // codes in the order read; each keeps its place
+    QTest::addColumn<QStringList>("buscas");
+    QTest::addColumn<QList<int>>("achados");   // the place found, -1 for none
+    QTest::newRow("rising, looked up in order") << QStringList{"000001", "000002", "000010"}
+                                                << QStringList{"000001", "000002", "000010", "000011"}
+                                                << QList<int>{0, 1, 2, -1};
+    QTest::newRow("rising, looked up backwards")
+        << QStringList{"000001", "000002", "000010", "000020"} << QStringList{"000020", "000005", "000002", "000001"}
+        << QList<int>{3, -1, 1, 0};
+    QTest::newRow("out of order with a repeat")
+        << QStringList{"000005", "000001", "000005", "000003"} << QStringList{"000005", "000003", "000001", "000002"}
+        << QList<int>{0, 3, 1, -1};
+    QTest::newRow("repeat next to its first") << QStringList{"000001", "000001", "000002"}
+                                              << QStringList{"000002", "000001"} << QList<int>{2, 0};
+    QTest::newRow("none read") << QStringList{} << QStringList{"000001"} << QList<int>{-1};
+}
+
+void TstImpRap::porCodigoFindsTheFirstOfACode()
+{
+    QFETCH(QStringList, lidos);
+    QFETCH(QStringList, buscas);
+    QFETCH(QList<int>, achados);
+    molde::PorCodigo<int> p;
+    for (int i = 0; i < lidos.size(); ++i)
+        p.poe(lidos[i], int(i));
+    for (int i = 0; i < buscas.size(); ++i) {
+        const auto* item = p.acha(buscas[i]);
+        QCOMPARE(item ? item->dados : -1, achados[i]);
+        if (item)
+            QCOMPARE(item->codigo, buscas[i]);
+    }
 }
 
 void TstImpRap::printsOneLinePerProductAndBatch()
