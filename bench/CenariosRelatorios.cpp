@@ -112,7 +112,7 @@ void inventario()
     }, g_vezes);
 }
 
-// The count sheet of all groups in code order.
+// The count sheet of all groups in code order: the sums to today and the product columns printed.
 void contarEstoque()
 {
     pf::Connection& c = pf::Connection::logon();
@@ -120,10 +120,14 @@ void contarEstoque()
     abre.escolhe = [](TFormContar&) {};
     abre.botao = [](TFormContar& w) { return w.BitBtn2; };
     relatorio(QStringLiteral("count sheet"), std::ref(abre),
-              [&] { leTudo(c, SqlSomasPorCodigo(true, true), {QDate(2001, 1, 1), hoje()}); }, g_vezes);
+              [&] {
+                  leTudo(c, SqlSomasPorCodigo(true, true), {QDate(2001, 1, 1), hoje()});
+                  leTudo(c, QStringLiteral("select codigo, nome, classe, fornecedor, minimo, locacao, unidade from produtos"));
+              },
+              g_vezes);
 }
 
-// The minimum-stock list: every movement summed.
+// The minimum-stock list: every movement summed, and the product columns printed.
 void estoqueMinimo()
 {
     pf::Connection& c = pf::Connection::logon();
@@ -131,7 +135,11 @@ void estoqueMinimo()
     abre.escolhe = [](TFormEstMin& w) { w.MaskEdit1->setText(dataCurta(hoje())); };
     abre.botao = [](TFormEstMin& w) { return w.BitBtn2; };
     relatorio(QStringLiteral("minimum stock"), std::ref(abre),
-              [&] { leTudo(c, SqlSomasPorCodigo(false, false), {}); }, g_vezes);
+              [&] {
+                  leTudo(c, SqlSomasPorCodigo(false, false), {});
+                  leTudo(c, QStringLiteral("select codigo, nome, classe, unidade, minimo from produtos"));
+              },
+              g_vezes);
 }
 
 // Validity up to today: the sums over every movement, then the rows printed.

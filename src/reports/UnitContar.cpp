@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QVBoxLayout>
 
 TFormContar* FormContar = nullptr;
@@ -19,7 +20,6 @@ TFormContar::TFormContar(QWidget* parent)
     : TJanelaSelecao(parent),
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
       TabTipos(QStringLiteral("TIPOS"), pf::Connection::logon(), this),
-      QProd(pf::Connection::logon(), this),
       rela(this)
 {
     FormContar = this;
@@ -27,7 +27,6 @@ TFormContar::TFormContar(QWidget* parent)
     setWindowTitle(QStringLiteral("Listagem para Contar Estoque"));
     TabEmpresa.setObjectName(QStringLiteral("TabEmpresa"));
     TabTipos.setObjectName(QStringLiteral("TabTipos"));
-    QProd.setObjectName(QStringLiteral("QProd"));
     rela.setObjectName(QStringLiteral("rela"));
     const std::pair<const char*, int> campos[] = {
         {"CODIGO", 14}, {"REFERENCIA", 14}, {"NOME", 35}, {"COR", 15}, {"NUMERO", 5}, {"ESTOQUE", -1},
@@ -87,24 +86,56 @@ void TFormContar::FormCreate()
     });
 }
 
+namespace {
+
+// What a line takes from its product.
+struct ProdutoDaContagem {
+    QString referencia, nome, cor, classe, locacao, unidade;
+    double custo = 0, minimo = 0;
+    int fornecedor = 0;
+};
+
+} // namespace
+
+Q_DECLARE_TYPEINFO(ProdutoDaContagem, Q_RELOCATABLE_TYPE);
+
+QString TFormContar::sqlProdutos()
+{
+    return QStringLiteral("Select CODIGO, REFERENCIA, NOME, COR, CUSTO, CLASSE, FORNECEDOR, MINIMO, LOCACAO, "
+                          "UNIDADE from PRODUTOS");
+}
+
 void TFormContar::geraLinhas()
 {
-    QProd.close();
-    QProd.setSql(QStringLiteral("Select CODIGO, REFERENCIA, NOME, COR, CUSTO, CLASSE, FORNECEDOR, MINIMO, LOCACAO, "
-                                "UNIDADE from PRODUTOS order by CODIGO"));
-    QProd.open();
-    const QHash<QString, int> produtos = molde::indicePorCodigo(QProd);
+    pf::Connection& conn = pf::Connection::logon();
+    // The product columns once per run, as the reader hands them over, found by code.
+    molde::PorCodigo<ProdutoDaContagem> produtos;
+    int pCodigo = -1, pRef = -1, pNome = -1, pCor = -1, pCusto = -1, pClasse = -1, pForn = -1, pMinimo = -1,
+        pLocacao = -1, pUnid = -1;
+    molde::cadaLinha(
+        conn, sqlProdutos(), {},
+        [&](const QSqlRecord& rec) {
+            auto c = [&](const char* n) { return rec.indexOf(QLatin1String(n)); };
+            pCodigo = c("CODIGO"), pRef = c("REFERENCIA"), pNome = c("NOME"), pCor = c("COR"), pCusto = c("CUSTO"),
+            pClasse = c("CLASSE"), pForn = c("FORNECEDOR"), pMinimo = c("MINIMO"), pLocacao = c("LOCACAO"),
+            pUnid = c("UNIDADE");
+        },
+        [&](QVector<QVariant>& v) {
+            produtos.poe(molde::textoLido(v, pCodigo),
+                         ProdutoDaContagem{molde::textoLido(v, pRef), molde::textoLido(v, pNome),
+                                           molde::textoLido(v, pCor), molde::textoLido(v, pClasse),
+                                           molde::textoLido(v, pLocacao), molde::textoLido(v, pUnid),
+                                           molde::numero(v.value(pCusto)), molde::numero(v.value(pMinimo)),
+                                           int(molde::numero(v.value(pForn)))});
+        });
     const QString grupo = molde::grupoEscolhido(ComboBox1);
     const bool todos = molde::todosOsGrupos(grupo);
     const bool soComSaldo = RadioGroup4->itemIndex() == SomenteComSaldos;
     const bool alfabetica = RadioGroup1->itemIndex() == OrdemAlfabetica;
 
-    const QVector<SomaCodigo> somas = SomasPorCodigo(pf::Connection::logon(), QDate(2001, 1, 1), pf::clockToday());
+    const QVector<SomaCodigo> somas = SomasPorCodigo(conn, QDate(2001, 1, 1), pf::clockToday());
     // Columns looked up once, not on every row.
-    auto p = [this](const char* n) { return QProd.indexOf(QLatin1String(n)); };
     auto r = [this](const char* n) { return rela.indexOf(QLatin1String(n)); };
-    const int pRef = p("REFERENCIA"), pNome = p("NOME"), pCor = p("COR"), pCusto = p("CUSTO"), pClasse = p("CLASSE"),
-              pForn = p("FORNECEDOR"), pMinimo = p("MINIMO"), pLocacao = p("LOCACAO"), pUnid = p("UNIDADE");
     const int rCodigo = r("CODIGO"), rRef = r("REFERENCIA"), rNome = r("NOME"), rCor = r("COR"), rEstoque = r("ESTOQUE"),
               rCusto = r("CUSTO"), rClasse = r("CLASSE"), rForn = r("FORNECEDOR"), rMinimo = r("MINIMO"),
               rIndex = r("INDEX"), rLocacao = r("LOCACAO"), rUnid = r("UNIDADE");
@@ -113,30 +144,28 @@ void TFormContar::geraLinhas()
     for (int i = 0; i < somas.size(); ++i) {
         const SomaCodigo& s = somas[i];
         molde::avancaProgresso(ProgressBar1, i + 1, int(somas.size()));
-        const QString codigo = pf::trim(CompletaTexto(s.codigo, 14));
-        const auto achado = produtos.constFind(codigo);
-        if (achado == produtos.constEnd())
+        const auto* achado = produtos.acha(pf::trim(s.codigo.left(14)));   // the code as its 14 places hold it
+        if (!achado)
             continue;
-        const QVector<QVariant> v = QProd.rowValues(*achado);
-        const QString classe = molde::texto(v, pClasse);
-        if (!todos && classe != grupo)
+        const ProdutoDaContagem& p = achado->dados;
+        if (!todos && p.classe != grupo)
             continue;
         const double estoque = molde::numero(s.tent) - molde::numero(s.tsai);
         if (soComSaldo && estoque == 0)
             continue;
         QVector<QVariant> l = rela.linhaVazia();
-        l[rCodigo] = codigo;
-        l[rRef] = molde::texto(v, pRef);
-        l[rNome] = molde::texto(v, pNome);
-        l[rCor] = molde::texto(v, pCor);
+        l[rCodigo] = achado->codigo;
+        l[rRef] = p.referencia;
+        l[rNome] = p.nome;
+        l[rCor] = p.cor;
         l[rEstoque] = estoque;
-        l[rCusto] = molde::numero(v.value(pCusto));
-        l[rClasse] = classe;
-        l[rForn] = int(molde::numero(v.value(pForn)));
-        l[rMinimo] = molde::numero(v.value(pMinimo));
-        l[rIndex] = classe + (alfabetica ? molde::texto(v, pNome) : s.codigo);
-        l[rLocacao] = molde::texto(v, pLocacao);
-        l[rUnid] = molde::texto(v, pUnid);
+        l[rCusto] = p.custo;
+        l[rClasse] = p.classe;
+        l[rForn] = p.fornecedor;
+        l[rMinimo] = p.minimo;
+        l[rIndex] = p.classe + (alfabetica ? p.nome : s.codigo);
+        l[rLocacao] = p.locacao;
+        l[rUnid] = p.unidade;
         linhas.append(std::move(l));
     }
     // The group and the name sort as names; the group and the code by their characters.
@@ -165,5 +194,4 @@ void TFormContar::FormClose()
 {
     TabEmpresa.close();
     TabTipos.close();
-    QProd.close();
 }

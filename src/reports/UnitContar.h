@@ -24,7 +24,6 @@ public:
 
     pf::Table TabEmpresa;
     pf::Table TabTipos;
-    pf::Query QProd;
     TTabelaTrabalho rela;
 
     enum Filtro { SomenteComSaldos = 0, Todos = 1 };
@@ -34,6 +33,9 @@ public:
     void BitBtn2Click();
     void BitBtn3Click();
     void FormClose() override;
+
+    // The product columns a run reads.
+    static QString sqlProdutos();
 
 private:
     void geraLinhas();

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QVBoxLayout>
 
 TFormEstMin* FormEstMin = nullptr;
@@ -18,7 +19,6 @@ TFormEstMin::TFormEstMin(QWidget* parent)
     : TJanelaSelecao(parent),
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
       TabTipos(QStringLiteral("TIPOS"), pf::Connection::logon(), this),
-      QProd(pf::Connection::logon(), this),
       TabProd(this)
 {
     FormEstMin = this;
@@ -26,7 +26,6 @@ TFormEstMin::TFormEstMin(QWidget* parent)
     setWindowTitle(QStringLiteral("Listagem de Estoque Minimo"));
     TabEmpresa.setObjectName(QStringLiteral("TabEmpresa"));
     TabTipos.setObjectName(QStringLiteral("TabTipos"));
-    QProd.setObjectName(QStringLiteral("QProd"));
     TabProd.setObjectName(QStringLiteral("TabProd"));
     TabProd.addField(QStringLiteral("CLASSE"), pf::FieldType::String, 14);
     TabProd.addField(QStringLiteral("codigo"), pf::FieldType::String, 14);
@@ -72,33 +71,57 @@ void TFormEstMin::FormCreate()
     molde::protegido([this] {
         TabEmpresa.open();
         TabTipos.open();
-        QProd.setSql(QStringLiteral("select CODIGO, NOME, CLASSE, UNIDADE, MINIMO from produtos order by CODIGO"));
-        QProd.open();
     });
+}
+
+namespace {
+
+// What a line takes from its product.
+struct ProdutoDoMinimo {
+    QString nome, classe, unidade;
+    double minimo = 0;
+};
+
+} // namespace
+
+Q_DECLARE_TYPEINFO(ProdutoDoMinimo, Q_RELOCATABLE_TYPE);
+
+QString TFormEstMin::sqlProdutos()
+{
+    return QStringLiteral("select CODIGO, NOME, CLASSE, UNIDADE, MINIMO from produtos");
 }
 
 void TFormEstMin::geraLinhas()
 {
-    QProd.close();
-    QProd.open();
-    const QHash<QString, int> produtos = molde::indicePorCodigo(QProd);
+    pf::Connection& conn = pf::Connection::logon();
+    // The product columns once per run, as the reader hands them over, found by code.
+    molde::PorCodigo<ProdutoDoMinimo> produtos;
+    int pCodigo = -1, pNome = -1, pClasse = -1, pUnid = -1, pMinimo = -1;
+    molde::cadaLinha(
+        conn, sqlProdutos(), {},
+        [&](const QSqlRecord& rec) {
+            auto c = [&](const char* n) { return rec.indexOf(QLatin1String(n)); };
+            pCodigo = c("CODIGO"), pNome = c("NOME"), pClasse = c("CLASSE"), pUnid = c("UNIDADE"), pMinimo = c("MINIMO");
+        },
+        [&](QVector<QVariant>& v) {
+            produtos.poe(molde::textoLido(v, pCodigo),
+                         ProdutoDoMinimo{molde::textoLido(v, pNome), molde::textoLido(v, pClasse),
+                                         molde::textoLido(v, pUnid), molde::numero(v.value(pMinimo))});
+        });
     // Every movement counts, whatever its date.
-    const QVector<SomaCodigo> somas = SomasPorCodigo(pf::Connection::logon(), QDate(), QDate());
-    // Columns looked up once, not on every row.
-    auto p = [this](const char* n) { return QProd.indexOf(QLatin1String(n)); };
-    const int pClasse = p("CLASSE"), pCodigo = p("CODIGO"), pNome = p("NOME"), pUnid = p("UNIDADE"), pMinimo = p("MINIMO");
+    const QVector<SomaCodigo> somas = SomasPorCodigo(conn, QDate(), QDate());
     QVector<QVector<QVariant>> linhas;
     linhas.reserve(somas.size());
     for (int i = 0; i < somas.size(); ++i) {
         const SomaCodigo& s = somas[i];
         molde::avancaProgresso(ProgressBar1, i + 1, int(somas.size()));
         // A movement row may carry its code with trailing blanks ('000005 '): trimmed as the count sheet does.
-        const auto achado = produtos.constFind(pf::trim(s.codigo));
-        if (achado == produtos.constEnd())
+        const auto* achado = produtos.acha(pf::trim(s.codigo));
+        if (!achado)
             continue;
-        const QVector<QVariant> v = QProd.rowValues(*achado);
-        linhas.append({molde::texto(v, pClasse), molde::texto(v, pCodigo), molde::texto(v, pNome), molde::texto(v, pUnid),
-                       molde::numero(s.tent) - molde::numero(s.tsai), molde::numero(v.value(pMinimo))});
+        const ProdutoDoMinimo& p = achado->dados;
+        linhas.append({p.classe, achado->codigo, p.nome, p.unidade, molde::numero(s.tent) - molde::numero(s.tsai),
+                       p.minimo});
     }
     TabProd.carrega(std::move(linhas));
 }
@@ -124,5 +147,4 @@ void TFormEstMin::FormClose()
 {
     TabEmpresa.close();
     TabTipos.close();
-    QProd.close();
 }

@@ -22,13 +22,15 @@ public:
 
     pf::Table TabEmpresa;
     pf::Table TabTipos;
-    pf::Query QProd;
     TTabelaTrabalho TabProd;
 
     void FormCreate();
     void BitBtn2Click();
     void BitBtn3Click();
     void FormClose() override;
+
+    // The product columns a run reads.
+    static QString sqlProdutos();
 
 private:
     void geraLinhas();

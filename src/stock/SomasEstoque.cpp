@@ -1,6 +1,7 @@
 #include "stock/SomasEstoque.h"
 
 #include "platform/data/DataSet.h"
+#include "platform/data/Reader.h"
 
 namespace {
 
@@ -33,17 +34,23 @@ QString SqlSomasDoPeriodo()
 
 QVector<SomaCodigo> SomasPorCodigo(pf::Connection& conn, const QDate& de, const QDate& ate)
 {
-    QVariantList valores;
+    QVector<pf::Param> valores;
     if (de.isValid())
-        valores << de;
+        valores.append(pf::Param{QString(), de});
     if (ate.isValid())
-        valores << ate;
-    const auto linhas = pf::selectRows(conn, SqlSomasPorCodigo(de.isValid(), ate.isValid()), valores);
-    QVector<SomaCodigo> out;
-    out.reserve(linhas.size());
-    for (const auto& l : linhas)
-        out.append(SomaCodigo{l.value(0).toString(), l.value(1), l.value(2)});
-    return out;
+        valores.append(pf::Param{QString(), ate});
+    // Each row taken as the reader hands it over: no copy of the rows is kept on the way.
+    class Somas : public pf::RowHook {
+    public:
+        void columns(const QSqlRecord&) override {}
+        void row(QVector<QVariant>& v) override
+        {
+            out.append(SomaCodigo{v.value(0).toString(), v.value(1), v.value(2)});
+        }
+        QVector<SomaCodigo> out;
+    } somas;
+    pf::selectEach(conn, SqlSomasPorCodigo(de.isValid(), ate.isValid()), valores, somas);
+    return std::move(somas.out);
 }
 
 QString SqlRecalculaEstGeral()
