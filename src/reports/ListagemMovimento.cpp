@@ -19,15 +19,11 @@
 TFormListaMov::TFormListaMov(const Textos& textos, QWidget* parent)
     : QDialog(parent),
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
-      QProd(pf::Connection::logon(), this),
       QFic(pf::Connection::logon(), this)
 {
     setObjectName(textos.objeto);
     setWindowTitle(textos.titulo);
     TabEmpresa.setObjectName(QStringLiteral("TabEmpresa"));
-    QProd.setObjectName(QStringLiteral("QProd"));
-    // The products are read once; both listings look their movements' products up here.
-    QProd.setSql(QStringLiteral("select CODIGO, NOME, LOCACAO, VALOR from PRODUTOS"));
     QFic.setObjectName(QStringLiteral("QFic"));
 
     auto* lay = new QVBoxLayout(this);
@@ -63,7 +59,6 @@ TFormListaMov::TFormListaMov(const Textos& textos, QWidget* parent)
 
     try {
         TabEmpresa.open();
-        carregaProdutos();
     } catch (const pf::DbError& e) {
         pf::dialogs::showError(e.text());
     }
@@ -74,17 +69,23 @@ TFormListaMov::~TFormListaMov()
     FormClose();
 }
 
-void TFormListaMov::carregaProdutos()
+QVector<QVector<QVariant>> TMovimentosListados::fetch()
 {
-    QProd.close();
-    QProd.open();
-    m_produtos = molde::indicePorCodigo(QProd);
-}
-
-QVector<QVariant> TFormListaMov::produto(const QString& codigo) const
-{
-    const int r = m_produtos.value(codigo, -1);
-    return r >= 0 ? QProd.rowValues(r) : QVector<QVariant>();
+    QVector<QVector<QVariant>> linhas = pf::Query::fetch();
+    const int id = indexOf(QStringLiteral("ID"));
+    if (id < 0 || linhas.isEmpty())
+        return linhas;
+    // A movement's rows lie together: the first of them stays.
+    qsizetype fica = 1;
+    for (qsizetype r = 1; r < linhas.size(); ++r) {
+        if (linhas[r].value(id) == linhas[fica - 1].value(id))
+            continue;
+        if (fica != r)
+            linhas[fica] = std::move(linhas[r]);
+        ++fica;
+    }
+    linhas.resize(fica);
+    return linhas;
 }
 
 void TFormListaMov::BitBtn2Click()
@@ -134,7 +135,6 @@ void TFormListaMov::FormClose()
         return;
     m_fechado = true;
     TabEmpresa.close();
-    QProd.close();
     QFic.close();
 }
 

@@ -1,14 +1,26 @@
 #pragma once
 // The selection window the entry and exit listings share: a period, an invoice number
-// ("0": all) and one query on ESTFIC that the report layout runs over. Closes after the run.
+// ("0": all) and one query on ESTFIC, joined to the products, that the report layout runs over.
+// Closes after the run.
 #include "platform/data/Query.h"
 
 #include <QDialog>
-#include <QHash>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+// The listing's movements with their product's columns. The statement reads the movement's ID
+// and orders a movement's rows by the product's ID: of a code that two product rows share, the
+// movement comes once, with the product of the lowest ID.
+class TMovimentosListados : public pf::Query {
+    Q_OBJECT
+public:
+    using pf::Query::Query;
+
+protected:
+    QVector<QVector<QVariant>> fetch() override;
+};
 
 class TFormListaMov : public QDialog {
     Q_OBJECT
@@ -23,16 +35,12 @@ public:
     QPushButton* BitBtn3;  // "&Retorna"
 
     pf::Table TabEmpresa;
-    pf::Query QProd;       // Codigo, Nome, locacao of every product
-    pf::Query QFic;        // the listing's rows, by date and invoice number
+    TMovimentosListados QFic;   // the listing's rows, by date and invoice number
 
     void BitBtn2Click();
     void BitBtn3Click();
     void FormClose();
 
-    // The values of a code's product row in QProd (the first one: CODIGO, NOME, LOCACAO, VALOR),
-    // or none.
-    QVector<QVariant> produto(const QString& codigo) const;
     QString textoPeriodo() const { return m_periodo; }
 
 protected:
@@ -49,8 +57,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void carregaProdutos();
-    QHash<QString, int> m_produtos;
     QString m_periodo;
     bool m_fechado = false;
 };

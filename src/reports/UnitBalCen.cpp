@@ -1,5 +1,6 @@
 #include "reports/UnitBalCen.h"
 
+#include "platform/data/Reader.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Formats.h"
 #include "reports/MoldeResumo.h"
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSet>
 
 TFormBalCen* FormBalCen = nullptr;
 
@@ -20,7 +20,6 @@ TFormBalCen::TFormBalCen(QWidget* parent)
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
       TabGenero(QStringLiteral("GENERO"), pf::Connection::logon(), this),
       TabTipos(QStringLiteral("TIPOS"), pf::Connection::logon(), this),
-      QFic(pf::Connection::logon(), this),
       TabCenCusto(this)
 {
     FormBalCen = this;
@@ -29,7 +28,6 @@ TFormBalCen::TFormBalCen(QWidget* parent)
     TabEmpresa.setObjectName(QStringLiteral("TabEmpresa"));
     TabGenero.setObjectName(QStringLiteral("TabGenero"));
     TabTipos.setObjectName(QStringLiteral("TabTipos"));
-    QFic.setObjectName(QStringLiteral("QFic"));
     TabCenCusto.setObjectName(QStringLiteral("TabCenCusto"));
     TabCenCusto.addField(QStringLiteral("CODIGO"), pf::FieldType::String, 14);
     TabCenCusto.addField(QStringLiteral("NOME"), pf::FieldType::String, 30);
@@ -69,57 +67,108 @@ TFormBalCen::~TFormBalCen()
 
 // Exits (SAIDA > 0) of the period summed per product in one pass, with the product's row and
 // the one value column the run prices by (`molde::colunaBaseValor`). Grouping by an expression
-// keeps Firebird from walking the CODIGO index over the table. The rows come in the work table's
-// order (group, the name as it keeps it, then the code): its sort then only checks them, and they
-// lie in memory in the order they print.
+// keeps Firebird from walking the CODIGO index over the table. The rows come in code order; the
+// work table's sort puts them by group and name, a name that two codes share staying in code
+// order.
 QString TFormBalCen::sqlSaidas(bool todos, int base)
 {
     return QStringLiteral("select s.CODIGO, s.QSAI, p.NOME, p.CLASSE, p.%2 from "
                           "(select CODIGO || '' as CODIGO, sum(SAIDA) as QSAI from ESTFIC "
                           "where DATA between ? and ? and SAIDA > 0%1 group by CODIGO || '') s "
                           "left join PRODUTOS p on p.CODIGO = s.CODIGO "
-                          "order by coalesce(p.CLASSE, ''), substring(coalesce(p.NOME, '') from 1 for 30) collate WIN_PTBR, "
-                          "substring(coalesce(p.NOME, '') from 1 for 30), s.CODIGO")
+                          "order by s.CODIGO")
         .arg(todos ? QString() : QStringLiteral(" and CCUSTO = ?"), molde::colunaBaseValor(base));
 }
 
+namespace {
+
+// A text column as a dataset holds it, in place: trailing blanks dropped, null as "".
+const QString& texto(QVariant& v)
+{
+    if (v.typeId() != QMetaType::QString || v.isNull())
+        v = v.isNull() ? QString() : v.toString();
+    const QString& s = *static_cast<const QString*>(v.constData());
+    qsizetype e = s.size();
+    while (e > 0 && s.at(e - 1) == QLatin1Char(' '))
+        --e;
+    if (e < s.size())
+        v = s.left(e);
+    return *static_cast<const QString*>(v.constData());
+}
+
+// The sums as the reader hands them over, in code order, each row made its line in place. A code
+// that two product rows share counts once, with the row the work table would order first: of the
+// lower group, then of the lower name (as the table keeps it).
+class SaidasDoCentro : public pf::RowHook {
+public:
+    explicit SaidasDoCentro(const TTabelaTrabalho& tabela)
+    {
+        auto col = [&](const char* n) { return tabela.indexOf(QLatin1String(n)); };
+        tCodigo = col("CODIGO"), tNome = col("NOME"), tSai = col("SAIDA"), tCusto = col("CUSTO"),
+        tClasse = col("CCUSTO");
+        m_campos = tabela.fieldCount();
+        m_largura = tabela.fieldDef(tNome).size;
+    }
+    void columns(const QSqlRecord&) override {}
+    void row(QVector<QVariant>& v) override
+    {
+        // CODIGO, QSAI, NOME, CLASSE and the value column the statement chose.
+        if (v.size() < 5)
+            v.resize(5);
+        const QString& codigo = texto(v[0]);
+        const QString& nome = texto(v[2]);
+        const QString& classe = texto(v[3]);
+        if (!linhas.isEmpty() && codigo == *static_cast<const QString*>(linhas.last()[tCodigo].constData())) {
+            QVector<QVariant>& l = linhas.last();
+            const QString& outraClasse = *static_cast<const QString*>(l[tClasse].constData());
+            const QString& outroNome = *static_cast<const QString*>(l[tNome].constData());
+            const int c = classe.compare(outraClasse);
+            if (c < 0 || (c == 0 && pf::values::compareNames(QStringView(nome).left(m_largura),
+                                                             QStringView(outroNome).left(m_largura)) < 0)) {
+                l[tNome] = nome;
+                l[tClasse] = classe;
+                l[tCusto] = molde::numero(v[4]);
+            }
+            return;
+        }
+        QVariant c = std::move(v[0]), n = std::move(v[2]), k = std::move(v[3]);
+        const double saida = molde::numero(v[1]), custo = molde::numero(v[4]);
+        v.resize(m_campos);
+        v[tCodigo] = std::move(c);
+        v[tNome] = std::move(n);
+        v[tSai] = saida;
+        v[tCusto] = custo;
+        v[tClasse] = std::move(k);
+        linhas.append(std::move(v));
+    }
+
+    QVector<QVector<QVariant>> linhas;
+
+private:
+    int tCodigo = -1, tNome = -1, tSai = -1, tCusto = -1, tClasse = -1;
+    int m_campos = 0;
+    qsizetype m_largura = 0;
+};
+
+} // namespace
+
 void TFormBalCen::geraLinhas(bool todos, qint32 centro, const QDate& de, const QDate& ate)
 {
-    QFic.close();
-    QFic.setSql(sqlSaidas(todos, RadioGroup4->itemIndex()));
-    QFic.clearParams();
-    QFic.addBind(de);
-    QFic.addBind(ate);
+    QVector<pf::Param> valores{pf::Param{QString(), de}, pf::Param{QString(), ate}};
     if (!todos)
-        QFic.addBind(centro);
-    QFic.open();
-    const int cValor = 4;   // the value column the statement chose
-    const int total = QFic.recordCount();
-    auto col = [this](const char* n) { return TabCenCusto.indexOf(QLatin1String(n)); };
-    const int tCodigo = col("CODIGO"), tNome = col("NOME"), tSai = col("SAIDA"), tCusto = col("CUSTO"),
-              tClasse = col("CCUSTO");
-    QVector<QVector<QVariant>> linhas;
-    linhas.reserve(total);
-    QSet<QString> vistos;
-    vistos.reserve(total);
-    for (int r = 0; r < total; ++r) {
-        const QVector<QVariant> v = QFic.rowValues(r);
-        const QString codigo = v.value(0).toString();
-        // A code with two product rows counts once, with the first.
-        const qsizetype antes = vistos.size();
-        vistos.insert(codigo);
-        if (vistos.size() != antes) {
-            QVector<QVariant> l = TabCenCusto.linhaVazia();
-            l[tCodigo] = codigo;
-            l[tNome] = v.value(2).toString();
-            l[tSai] = molde::numero(v.value(1));
-            l[tCusto] = molde::numero(v.value(cValor));
-            l[tClasse] = v.value(3).toString();
-            linhas.append(std::move(l));
-        }
-        molde::avancaProgresso(ProgressBar1, r + 1, total);
+        valores.append(pf::Param{QString(), centro});
+    SaidasDoCentro saidas(TabCenCusto);
+    molde::progressoOcupado(ProgressBar1);
+    try {
+        pf::selectEach(pf::Connection::logon(), sqlSaidas(todos, RadioGroup4->itemIndex()), valores, saidas);
+    } catch (...) {
+        molde::progressoContando(ProgressBar1);
+        throw;
     }
-    TabCenCusto.carrega(std::move(linhas));
+    molde::progressoContando(ProgressBar1);
+    const int total = int(saidas.linhas.size());
+    molde::avancaProgresso(ProgressBar1, total, total);
+    TabCenCusto.carrega(std::move(saidas.linhas));
 }
 
 void TFormBalCen::BitBtn2Click()
@@ -165,7 +214,6 @@ void TFormBalCen::FormClose()
     TabTipos.close();
     TabEmpresa.close();
     TabGenero.close();
-    QFic.close();
 }
 
 void TFormBalCen::closeEvent(QCloseEvent* e)

@@ -28,7 +28,6 @@ public:
     pf::Table TabEmpresa;
     pf::Table TabGenero;
     pf::Table TabTipos;
-    pf::Query QFic;             // the period's exits per product with the product's row
     TTabelaTrabalho TabCenCusto;
 
     void BitBtn2Click();

@@ -30,7 +30,7 @@ Item* cabecalhoListagem(TMoldeQui& layout, Band& banda, pf::DataSet& empresa, co
     return periodo;
 }
 
-TFormEntQui::TFormEntQui(TFormEntrada& selecao) : m_selecao(selecao), m_linhas(selecao.QFic)
+TFormEntQui::TFormEntQui(TFormEntrada& selecao) : m_linhas(selecao.QFic)
 {
     QuickRep1.documentTitle = QStringLiteral("Controle de Estoque - Relatorio de Entradas");
     QuickRep1.setSource(&m_linhas);
@@ -84,9 +84,8 @@ bool TFormEntQui::QRBand3BeforePrint(Band& b)
 {
     const double e = molde::numero(b.value(QStringLiteral("ENTRADA")));
     const double v = molde::numero(b.value(QStringLiteral("VALOR")));
-    const QVector<QVariant> p = m_selecao.produto(b.value(QStringLiteral("CODIGO")).toString());
-    QRLabelProduto->setText(p.value(1).toString().left(30));
-    QRLabelLocal->setText(p.value(2).toString());
+    QRLabelProduto->setText(b.value(QStringLiteral("NOME")).toString().left(30));
+    QRLabelLocal->setText(b.value(QStringLiteral("LOCACAO")).toString());
     m_valor->setValue(v);
     m_entrada->setValue(e);
     Total += v * e;

@@ -30,7 +30,6 @@ public:
     double Total = 0;   // value at cost
 
 private:
-    TFormEntrada& m_selecao;
     TFonteDados m_linhas;
     pf::report::Item *m_valor = nullptr, *m_entrada = nullptr, *m_total = nullptr;
 };

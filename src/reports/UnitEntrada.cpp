@@ -18,12 +18,14 @@ TFormEntrada::~TFormEntrada()
         FormEntrada = nullptr;
 }
 
+// The entries with their product's name and location (none: both empty).
 QString TFormEntrada::sql(bool umaNota)
 {
-    return QStringLiteral("select CODIGO, DATA, ENTRADA, SAIDA, VALOR, NFISCAL, HISTORICO from ESTFIC where %1"
-                          "ENTRADA <> 0 and DATA between cast(? as date) and cast(? as date) "
-                          "order by DATA, NFISCAL, ID")
-        .arg(umaNota ? QStringLiteral("NFISCAL = ? and ") : QString());
+    return QStringLiteral("select e.ID, e.CODIGO, e.DATA, p.NOME, p.LOCACAO, e.VALOR, e.ENTRADA "
+                          "from ESTFIC e left join PRODUTOS p on p.CODIGO = e.CODIGO where %1"
+                          "e.ENTRADA <> 0 and e.DATA between cast(? as date) and cast(? as date) "
+                          "order by e.DATA, e.NFISCAL, e.ID, p.ID")
+        .arg(umaNota ? QStringLiteral("e.NFISCAL = ? and ") : QString());
 }
 
 QString TFormEntrada::periodo(const QString& de, const QString& ate) const

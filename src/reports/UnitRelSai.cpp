@@ -18,14 +18,14 @@ TFormRelSai::~TFormRelSai()
         FormRelSai = nullptr;
 }
 
-// The exits alone: the product's name and sale price come from the products the window read
-// once (a code with two product rows still gives its exit once; none: empty name, price 0).
+// The exits with their product's name and sale price (none: empty name, price 0).
 QString TFormRelSai::sql(bool umaNota)
 {
-    return QStringLiteral("select CODIGO, DATA, ENTRADA, SAIDA, VALOR, NFISCAL, HISTORICO from ESTFIC where %1"
-                          "SAIDA <> 0 and DATA between cast(? as date) and cast(? as date) "
-                          "order by DATA, NFISCAL, ID")
-        .arg(umaNota ? QStringLiteral("NFISCAL = ? and ") : QString());
+    return QStringLiteral("select e.ID, e.CODIGO, e.DATA, p.NOME, p.VALOR as VENDA, e.VALOR, e.SAIDA "
+                          "from ESTFIC e left join PRODUTOS p on p.CODIGO = e.CODIGO where %1"
+                          "e.SAIDA <> 0 and e.DATA between cast(? as date) and cast(? as date) "
+                          "order by e.DATA, e.NFISCAL, e.ID, p.ID")
+        .arg(umaNota ? QStringLiteral("e.NFISCAL = ? and ") : QString());
 }
 
 QString TFormRelSai::periodo(const QString& de, const QString&) const

@@ -18,7 +18,7 @@ constexpr double xSaida = 166, wSaida = 29.9;
 const QString kMascara = QStringLiteral("0.00");
 } // namespace
 
-TFormSaiQui::TFormSaiQui(TFormRelSai& selecao) : m_selecao(selecao), m_linhas(selecao.QFic)
+TFormSaiQui::TFormSaiQui(TFormRelSai& selecao) : m_linhas(selecao.QFic)
 {
     QuickRep1.documentTitle = QStringLiteral("Controle de Estoque - Relatorio de Saidas");
     QuickRep1.setSource(&m_linhas);
@@ -69,9 +69,8 @@ bool TFormSaiQui::QRBand3BeforePrint(Band& b)
 {
     const double q = molde::numero(b.value(QStringLiteral("SAIDA")));
     // The product's name (first 30 characters) and sale price; none found: empty and 0.
-    const QVector<QVariant> p = m_selecao.produto(b.value(QStringLiteral("CODIGO")).toString());
-    const double venda = molde::numero(p.value(3));
-    m_nome->setText(p.value(1).toString().left(30));
+    const double venda = molde::numero(b.value(QStringLiteral("VENDA")));
+    m_nome->setText(b.value(QStringLiteral("NOME")).toString().left(30));
     const double custo = molde::numero(b.value(QStringLiteral("VALOR")));
     m_venda->setValue(venda);
     m_custo->setValue(custo);

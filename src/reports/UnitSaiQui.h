@@ -23,7 +23,6 @@ public:
     double TotalQuant = 0;
 
 private:
-    TFormRelSai& m_selecao;
     TFonteDados m_linhas;
     pf::report::Item* m_nome = nullptr;
     pf::report::Item *m_venda = nullptr, *m_custo = nullptr, *m_saida = nullptr;

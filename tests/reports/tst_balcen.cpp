@@ -23,6 +23,8 @@ private slots:
     void oneCostCentre();
     void allCostCentres();
     void groupsInTheTablesOrder();
+    void productCodeTwiceCountsOnce_data();
+    void productCodeTwiceCountsOnce();
     void valueBases_data();
     void valueBases();
     void costCentreByFullCode_data();
@@ -223,6 +225,41 @@ void TstBalCen::groupsInTheTablesOrder()
         codigos << l.section(" | ", 0, 0);
     }
     QCOMPARE(codigos, (QStringList{"000080", "000050", "000060", "000003", "000070"}));
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstBalCen::productCodeTwiceCountsOnce_data()
+{
+    QTest::addColumn<QString>("classe");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("linha");
+    QTest::addColumn<QString>("total");
+    const QString arruela = "000002 | ARRUELA | " + p12("4,0") + " | " + p12("1,00") + " | " + p12("4,00");
+    const QString outra = " | " + p12("4,0") + " | " + p12("7,00") + " | " + p12("28,00");
+    // Of two product rows of a code, the one of the lower group holds, in a group the lower name.
+    QTest::newRow("same group, the other name first") << "000012" << "AAA" << "000002 | AAA" + outra << p12("38,00");
+    QTest::newRow("same group, the other name after") << "000012" << "ZZZ" << arruela << p12("14,00");
+    QTest::newRow("a group before") << "" << "ZZZ" << "000002 | ZZZ" + outra << p12("38,00");
+    QTest::newRow("a group after") << "000020" << "AAA" << arruela << p12("14,00");
+}
+
+void TstBalCen::productCodeTwiceCountsOnce()
+{
+    QFETCH(QString, classe);
+    QFETCH(QString, nome);
+    QFETCH(QString, linha);
+    QFETCH(QString, total);
+    ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, CLASSE, CUSTO, VALOR, MEDIO) VALUES (20, '000002', ?, ?, 7, 7, 7)",
+             {nome, classe});
+    TFormBalCen w;
+    periodo(w);
+    const PageModel m = lt::roda(*m_env, w.BitBtn2);
+    QStringList linhas;
+    for (const QString& l : m.allLines())
+        if (l.startsWith("000002"))
+            linhas << l;
+    QCOMPARE(linhas, QStringList{linha});
+    QCOMPARE(lt::linhaCom(m, "TOTAL GERAL"), "TOTAL GERAL | " + total);
     TS_VERIFY_DOOR(*m_env);
 }
 

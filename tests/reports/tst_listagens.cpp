@@ -24,6 +24,8 @@ private slots:
     void exitListing();
     void productCodeTwiceListsEachMovementOnce_data();
     void productCodeTwiceListsEachMovementOnce();
+    void productAsItStandsWhenPrinted_data();
+    void productAsItStandsWhenPrinted();
     void oneInvoice_data();
     void oneInvoice();
     void invoiceNotANumber_data();
@@ -116,7 +118,7 @@ void TstListagens::opensWithItsFields()
     QCOMPARE(w->windowTitle(), titulo);
     QCOMPARE(w->Label1->text(), rotulo);
     QCOMPARE(w->Edit1->text(), QString("0"));
-    QVERIFY(w->TabEmpresa.isActive() && w->QProd.isActive());
+    QVERIFY(w->TabEmpresa.isActive());
     ts::showAndActivate(w.get());
     w->MaskEdit1->setFocus();
     QTest::keyClick(w->MaskEdit1, Qt::Key_Return);
@@ -178,18 +180,37 @@ void TstListagens::exitListing()
 void TstListagens::productCodeTwiceListsEachMovementOnce_data()
 {
     QTest::addColumn<bool>("saida");
+    QTest::addColumn<int>("idRepetido");
+    QTest::addColumn<bool>("movimentoIgual");
     QTest::addColumn<QStringList>("esperado");
-    QTest::newRow("entradas") << false
-                              << QStringList{"000002 | 02/05/26 | PREGO | B2 | 1,00 | 5,0"};
-    QTest::newRow("saidas") << true << QStringList{"000002 | 31/05/26 | PREGO | 1,50 | 1,00 | 2,00"};
+    const QString entrada = "000002 | 02/05/26 | PREGO | B2 | 1,00 | 5,0";
+    const QString saida = "000002 | 31/05/26 | PREGO | 1,50 | 1,00 | 2,00";
+    QTest::newRow("entradas") << false << 3 << false << QStringList{entrada};
+    QTest::newRow("saidas") << true << 3 << false << QStringList{saida};
+    // The product row of the lower ID holds, whichever was written first.
+    QTest::newRow("entradas, the later row of a lower ID")
+        << false << 0 << false << QStringList{"000002 | 02/05/26 | PREGO 2 | C3 | 1,00 | 5,0"};
+    QTest::newRow("saidas, the later row of a lower ID")
+        << true << 0 << false << QStringList{"000002 | 31/05/26 | PREGO 2 | 9,00 | 1,00 | 2,00"};
+    // Two movements alike in all but their ID are two lines.
+    QTest::newRow("entradas, a like movement") << false << 3 << true << QStringList{entrada, entrada};
+    QTest::newRow("saidas, a like movement") << true << 3 << true << QStringList{saida, saida};
 }
 
 void TstListagens::productCodeTwiceListsEachMovementOnce()
 {
     QFETCH(bool, saida);
+    QFETCH(int, idRepetido);
+    QFETCH(bool, movimentoIgual);
     QFETCH(QStringList, esperado);
-    // A second product row with the same code: the movement still prints once, with the first row.
-    ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, LOCACAO, VALOR) VALUES (3, '000002', 'PREGO 2', 'C3', 9)");
+    // A second product row with the same code: the movement still prints once.
+    ts::exec("INSERT INTO PRODUTOS (ID, CODIGO, NOME, LOCACAO, VALOR) VALUES (?, '000002', 'PREGO 2', 'C3', 9)",
+             {idRepetido});
+    if (movimentoIgual)
+        ts::exec(saida ? "INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, VALOR, NFISCAL, SDATA) "
+                         "VALUES (50, '000002', '2026-05-31', 0, 2, 1, 41, '0')"
+                       : "INSERT INTO ESTFIC (ID, CODIGO, DATA, ENTRADA, SAIDA, VALOR, NFISCAL, SDATA) "
+                         "VALUES (50, '000002', '2026-05-02', 5, 0, 1, 10, '0')");
     auto w = janela(saida);
     periodo(*w);
     const PageModel m = lt::roda(*m_env, w->BitBtn2);
@@ -198,6 +219,31 @@ void TstListagens::productCodeTwiceListsEachMovementOnce()
         if (l.startsWith("000002"))
             linhas << l;
     QCOMPARE(linhas, esperado);
+    TS_VERIFY_DOOR(*m_env);
+}
+
+void TstListagens::productAsItStandsWhenPrinted_data()
+{
+    QTest::addColumn<bool>("saida");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("entradas") << false << "000002 | 02/05/26 | PREGO GALVANIZADO | D4 | 1,00 | 5,0";
+    QTest::newRow("saidas") << true << "000002 | 31/05/26 | PREGO GALVANIZADO | 2,50 | 1,00 | 2,00";
+}
+
+// A product changed while the window stands open prints as it is at the print.
+void TstListagens::productAsItStandsWhenPrinted()
+{
+    QFETCH(bool, saida);
+    QFETCH(QString, esperado);
+    auto w = janela(saida);
+    periodo(*w);
+    ts::exec("UPDATE PRODUTOS SET NOME = 'PREGO GALVANIZADO', LOCACAO = 'D4', VALOR = 2.5 WHERE ID = 2");
+    const PageModel m = lt::roda(*m_env, w->BitBtn2);
+    QStringList linhas;
+    for (const QString& l : m.allLines())
+        if (l.startsWith("000002"))
+            linhas << l;
+    QCOMPARE(linhas, QStringList{esperado});
     TS_VERIFY_DOOR(*m_env);
 }
 
