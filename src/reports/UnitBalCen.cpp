@@ -87,12 +87,7 @@ const QString& texto(QVariant& v)
 {
     if (v.typeId() != QMetaType::QString || v.isNull())
         v = v.isNull() ? QString() : v.toString();
-    const QString& s = *static_cast<const QString*>(v.constData());
-    qsizetype e = s.size();
-    while (e > 0 && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    if (e < s.size())
-        v = s.left(e);
+    pf::values::trimRightInPlace(v);
     return *static_cast<const QString*>(v.constData());
 }
 

@@ -52,6 +52,18 @@ bool isNull(const QVariant& v)
     return !v.isValid() || v.isNull();
 }
 
+void trimRightInPlace(QVariant& v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return;
+    const QString& s = *static_cast<const QString*>(v.constData());
+    qsizetype e = s.size();
+    while (e > 0 && s.at(e - 1) == QLatin1Char(' '))
+        --e;
+    if (e < s.size())
+        v = s.left(e);
+}
+
 bool fits(const FieldDef& d, const QVariant& v)
 {
     const int t = v.typeId();

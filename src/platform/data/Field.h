@@ -78,6 +78,8 @@ bool isNull(const QVariant& v);
 // A typed value for a field from whatever the driver or a caller gave: text cut to the width,
 // integers rounded half to even.
 QVariant coerce(const FieldDef& d, const QVariant& v);
+// A text value's trailing blanks dropped where it lies: only a text that ends in blanks is copied.
+void trimRightInPlace(QVariant& v);
 // Whether a value that is not null is of the field's own type and within its width already.
 bool fits(const FieldDef& d, const QVariant& v);
 // A value ready for the driver: typed nulls, integers that fit 32 bits as int. A number that

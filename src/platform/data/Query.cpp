@@ -140,15 +140,8 @@ public:
                 v = QVariant();
                 continue;
             }
-            if (m_trimRight[i] && v.typeId() == QMetaType::QString) {
-                // Looked at in place: only a text that ends in blanks is copied.
-                const QString& s = *static_cast<const QString*>(v.constData());
-                qsizetype e = s.size();
-                while (e > 0 && s.at(e - 1) == QLatin1Char(' '))
-                    --e;
-                if (e < s.size())
-                    v = s.left(e);
-            }
+            if (m_trimRight[i])
+                values::trimRightInPlace(v);
             if (!values::fits(m_fields[i], v))
                 v = values::coerce(m_fields[i], v);
         }
