@@ -1,8 +1,6 @@
 #pragma once
 // Small pieces shared by the stock reports' selection windows, beside the kit of MoldeRelatorio.
 #include "platform/data/DataSet.h"
-#include "platform/data/Reader.h"
-#include "platform/data/Sql.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Formats.h"
 
@@ -14,7 +12,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <type_traits>
 
 class QPushButton;
 class QWidget;
@@ -110,27 +107,6 @@ private:
     QHash<QString, qsizetype> m_indice;
     qsizetype m_ultimo = 0;
 };
-
-// A row hook of two functions: the statement's columns, then each row as it is read.
-template <typename C, typename L> class GanchoDeLinhas : public pf::RowHook {
-public:
-    GanchoDeLinhas(C colunas, L linha) : m_colunas(std::move(colunas)), m_linha(std::move(linha)) {}
-    void columns(const QSqlRecord& rec) override { m_colunas(rec); }
-    void row(QVector<QVariant>& v) override { m_linha(v); }
-
-private:
-    C m_colunas;
-    L m_linha;
-};
-
-// Each row of a select handed to linha as the reader reads it, after colunas has had the
-// statement's columns; no row is kept. Throws DbError.
-template <typename C, typename L>
-void cadaLinha(pf::Connection& c, const QString& sql, const QVector<pf::Param>& params, C&& colunas, L&& linha)
-{
-    GanchoDeLinhas<std::decay_t<C>, std::decay_t<L>> gancho(std::forward<C>(colunas), std::forward<L>(linha));
-    pf::selectEach(c, sql, params, gancho);
-}
 
 // A column of a fetched row as text; "" for a missing column.
 inline QString texto(const QVector<QVariant>& linha, int coluna)

@@ -1,6 +1,8 @@
 #include "reports/UnitContar.h"
 
 #include "platform/system/Clock.h"
+#include "platform/data/Reader.h"
+#include "platform/data/Sql.h"
 #include "reports/RelatorioComum.h"
 #include "reports/UnitConQui.h"
 #include "stock/SomasEstoque.h"
@@ -112,7 +114,7 @@ void TFormContar::geraLinhas()
     molde::PorCodigo<ProdutoDaContagem> produtos;
     int pCodigo = -1, pRef = -1, pNome = -1, pCor = -1, pCusto = -1, pClasse = -1, pForn = -1, pMinimo = -1,
         pLocacao = -1, pUnid = -1;
-    molde::cadaLinha(
+    pf::selectEach(
         conn, sqlProdutos(), {},
         [&](const QSqlRecord& rec) {
             auto c = [&](const char* n) { return rec.indexOf(QLatin1String(n)); };

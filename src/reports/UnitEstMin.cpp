@@ -1,5 +1,7 @@
 #include "reports/UnitEstMin.h"
 
+#include "platform/data/Reader.h"
+#include "platform/data/Sql.h"
 #include "reports/RelatorioComum.h"
 #include "reports/UnitMinQui.h"
 #include "stock/SomasEstoque.h"
@@ -97,7 +99,7 @@ void TFormEstMin::geraLinhas()
     // The product columns once per run, as the reader hands them over, found by code.
     molde::PorCodigo<ProdutoDoMinimo> produtos;
     int pCodigo = -1, pNome = -1, pClasse = -1, pUnid = -1, pMinimo = -1;
-    molde::cadaLinha(
+    pf::selectEach(
         conn, sqlProdutos(), {},
         [&](const QSqlRecord& rec) {
             auto c = [&](const char* n) { return rec.indexOf(QLatin1String(n)); };

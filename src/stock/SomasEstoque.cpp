@@ -40,17 +40,11 @@ QVector<SomaCodigo> SomasPorCodigo(pf::Connection& conn, const QDate& de, const 
     if (ate.isValid())
         valores.append(pf::Param{QString(), ate});
     // Each row taken as the reader hands it over: no copy of the rows is kept on the way.
-    class Somas : public pf::RowHook {
-    public:
-        void columns(const QSqlRecord&) override {}
-        void row(QVector<QVariant>& v) override
-        {
-            out.append(SomaCodigo{v.value(0).toString(), v.value(1), v.value(2)});
-        }
-        QVector<SomaCodigo> out;
-    } somas;
-    pf::selectEach(conn, SqlSomasPorCodigo(de.isValid(), ate.isValid()), valores, somas);
-    return std::move(somas.out);
+    QVector<SomaCodigo> out;
+    pf::selectEach(
+        conn, SqlSomasPorCodigo(de.isValid(), ate.isValid()), valores, [](const QSqlRecord&) {},
+        [&out](QVector<QVariant>& v) { out.append(SomaCodigo{v.value(0).toString(), v.value(1), v.value(2)}); });
+    return out;
 }
 
 QString SqlRecalculaEstGeral()

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <type_traits>
 
 class QSqlDatabase;
 
@@ -60,5 +61,23 @@ private:
 // Hands each row of a select to the hook and keeps none: outside a transaction through the
 // connection's reader (a snapshot of its own), inside one through the driver. Throws DbError.
 void selectEach(Connection& c, const QString& sql, const QVector<Param>& params, RowHook& hook);
+
+// The same with the hook's two parts as functions: columns(const QSqlRecord&), then
+// row(QVector<QVariant>&) for each row as it is read.
+template <typename C, typename R>
+void selectEach(Connection& c, const QString& sql, const QVector<Param>& params, C&& columns, R&& row)
+{
+    class Hook : public RowHook {
+    public:
+        Hook(std::remove_reference_t<C>& c, std::remove_reference_t<R>& r) : m_columns(c), m_row(r) {}
+        void columns(const QSqlRecord& record) override { m_columns(record); }
+        void row(QVector<QVariant>& values) override { m_row(values); }
+
+    private:
+        std::remove_reference_t<C>& m_columns;
+        std::remove_reference_t<R>& m_row;
+    } hook(columns, row);
+    selectEach(c, sql, params, hook);
+}
 
 } // namespace pf
