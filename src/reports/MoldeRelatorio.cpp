@@ -370,26 +370,42 @@ QString formata(const QString& mascara, double valor)
 std::function<QString(double)> formatador(const QString& mascara, bool aparado)
 {
     // The texts made last, one slot per value's bits (0 and -0 stay apart): a report prints the
-    // same quantities and prices over and over, and a slot is found without a search.
+    // same quantities and prices over and over, and a slot is found without a search. A short
+    // report fills a few slots; the table grows when many values miss, up to 1024 slots.
     struct Feito {
         quint64 chave = 0;
         bool usado = false;
         QString texto;
     };
-    constexpr int kBits = 10;
-    auto feitos = std::make_shared<std::vector<Feito>>();
+    struct Feitos {
+        std::vector<Feito> casas;
+        int bits = 0;
+        int faltas = 0;
+    };
+    static constexpr int kBitsInicio = 5, kBitsFim = 10;
+    auto feitos = std::make_shared<Feitos>();
     return [mascara, aparado, feitos](double v) {
         quint64 chave = 0;
         std::memcpy(&chave, &v, sizeof chave);
-        if (feitos->empty())
-            feitos->resize(size_t(1) << kBits);
-        Feito& f = (*feitos)[size_t((chave * 0x9E3779B97F4A7C15ull) >> (64 - kBits))];
-        if (!f.usado || f.chave != chave) {
-            f.texto = aparado ? formata(mascara, v) : FormataAlinhado(mascara, 12, v);
-            f.chave = chave;
-            f.usado = true;
+        Feitos& t = *feitos;
+        if (t.casas.empty()) {
+            t.bits = kBitsInicio;
+            t.casas.resize(size_t(1) << t.bits);
         }
-        return f.texto;
+        const quint64 mistura = chave * 0x9E3779B97F4A7C15ull;
+        Feito* f = &t.casas[size_t(mistura >> (64 - t.bits))];
+        if (!f->usado || f->chave != chave) {
+            if (++t.faltas > (4 << t.bits) && t.bits < kBitsFim) {
+                t.bits = std::min(kBitsFim, t.bits + 2);
+                t.casas.assign(size_t(1) << t.bits, Feito{});
+                t.faltas = 0;
+                f = &t.casas[size_t(mistura >> (64 - t.bits))];
+            }
+            f->texto = aparado ? formata(mascara, v) : FormataAlinhado(mascara, 12, v);
+            f->chave = chave;
+            f->usado = true;
+        }
+        return f->texto;
     };
 }
 

@@ -1,5 +1,6 @@
 #include "reports/UnitEstFor.h"
 
+#include "platform/data/Reader.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Formats.h"
 #include "reports/MoldeResumo.h"
@@ -19,8 +20,6 @@ TFormEstFor::TFormEstFor(QWidget* parent)
     : QDialog(parent),
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
       TabForne(QStringLiteral("FORNECEDOR"), pf::Connection::logon(), this),
-      TabForPro(pf::Connection::logon(), this),
-      QFic(pf::Connection::logon(), this),
       TabCenCusto(this)
 {
     FormEstFor = this;
@@ -30,8 +29,6 @@ TFormEstFor::TFormEstFor(QWidget* parent)
     TabForne.setObjectName(QStringLiteral("TabForne"));
     // Read only for its list.
     TabForne.setColumns({QStringLiteral("CODIGO"), QStringLiteral("NOME")});
-    TabForPro.setObjectName(QStringLiteral("TabForPro"));
-    QFic.setObjectName(QStringLiteral("QFic"));
     TabCenCusto.setObjectName(QStringLiteral("TabCenCusto"));
     TabCenCusto.addField(QStringLiteral("CODIGO"), pf::FieldType::String, 14);
     TabCenCusto.addField(QStringLiteral("NOME"), pf::FieldType::String, 30);
@@ -40,7 +37,8 @@ TFormEstFor::TFormEstFor(QWidget* parent)
     TabCenCusto.addField(QStringLiteral("ENTRADA"), pf::FieldType::Float);
     TabCenCusto.addField(QStringLiteral("SAIDA"), pf::FieldType::Float);
     TabCenCusto.addField(QStringLiteral("CUSTO"), pf::FieldType::Float);
-    TabCenCusto.setIndice({QStringLiteral("CLASSE")});
+    // By group, and by code within a group.
+    TabCenCusto.setIndice({QStringLiteral("CLASSE"), QStringLiteral("CODIGO")});
 
     RadioGroup4 = molde::criaBaseValor(this, molde::BaseCusto, QStringLiteral("RadioGroup4"));
     const resumo::JanelaResumo c = resumo::montaJanela(this, QStringLiteral("Fornecedores"), RadioGroup4);
@@ -70,68 +68,53 @@ TFormEstFor::~TFormEstFor()
         FormEstFor = nullptr;
 }
 
-// The supplier's links in their order with the product row of each (none: nulls). "ID + 0" sorts
-// the supplier's few links: ordered by ID itself, the engine walks the key of every link.
-QString TFormEstFor::sqlLinks()
+// Each product linked to the supplier once, with its sums of the period and its product row
+// (none: nulls; two rows of one code: two lines, the first kept). The sums are grouped by the
+// code alone, through the code and date index, before the product rows are joined.
+QString TFormEstFor::sqlLinhas()
 {
-    return QStringLiteral("select f.PROD, p.NOME, p.UNIDADE, p.CLASSE, p.CUSTO, p.VALOR, p.MEDIO from FORNEPROD f "
-                          "left join PRODUTOS p on p.CODIGO = f.PROD where f.FORNE = ? order by f.ID + 0");
+    return QStringLiteral(
+        "select s.PROD, p.NOME, p.UNIDADE, p.CLASSE, p.CUSTO, p.VALOR, p.MEDIO, s.EENT, s.ESAI from "
+        "(select f.PROD, sum(e.ENTRADA) as EENT, sum(e.SAIDA) as ESAI from "
+        "(select distinct PROD from FORNEPROD where FORNE = ?) f "
+        "left join ESTFIC e on e.CODIGO = f.PROD and e.DATA between cast(? as date) and cast(? as date) "
+        "group by f.PROD) s "
+        "left join PRODUTOS p on p.CODIGO = s.PROD");
 }
 
-// The period's sums of every product linked to the supplier, each product once.
-QString TFormEstFor::sqlSomas()
-{
-    return QStringLiteral("select e.CODIGO, sum(e.ENTRADA) as EENT, sum(e.SAIDA) as ESAI from "
-                          "(select distinct PROD from FORNEPROD where FORNE = ?) f join ESTFIC e on e.CODIGO = f.PROD "
-                          "where e.DATA between cast(? as date) and cast(? as date) group by e.CODIGO");
-}
-
+// One statement, in one snapshot: each row made its line as the reader hands it over.
 void TFormEstFor::geraLinhas(qint32 fornecedor, const QDate& de, const QDate& ate)
 {
-    QFic.close();
-    QFic.setSql(sqlSomas());
-    QFic.clearParams();
-    QFic.addBind(fornecedor);
-    QFic.addBind(de);
-    QFic.addBind(ate);
-    QFic.open();
-    QHash<QString, QPair<double, double>> somas;
-    for (int r = 0; r < QFic.recordCount(); ++r) {
-        const QVector<QVariant> v = QFic.rowValues(r);
-        somas.insert(v.value(0).toString(), {molde::numero(v.value(1)), molde::numero(v.value(2))});
-    }
-
-    TabForPro.close();
-    TabForPro.setSql(sqlLinks());
-    TabForPro.clearParams();
-    TabForPro.addBind(fornecedor);
-    TabForPro.open();
     const int cValor = 4 + RadioGroup4->itemIndex();   // CUSTO, VALOR, MEDIO
-    const int total = TabForPro.recordCount();
     auto col = [this](const char* n) { return TabCenCusto.indexOf(QLatin1String(n)); };
     const int tCodigo = col("CODIGO"), tNome = col("NOME"), tUnid = col("UNIDADE"), tClasse = col("CLASSE"),
               tEnt = col("ENTRADA"), tSai = col("SAIDA"), tCusto = col("CUSTO");
     QVector<QVector<QVariant>> linhas;
     QSet<QString> vistos;
-    for (int r = 0; r < total; ++r) {
-        const QVector<QVariant> v = TabForPro.rowValues(r);
-        const QString codigo = v.value(0).toString();
-        // A product linked twice (or with two product rows) is listed once.
-        if (!vistos.contains(codigo)) {
+    pf::selectEach(
+        pf::Connection::logon(), sqlLinhas(),
+        {pf::Param{QString(), fornecedor}, pf::Param{QString(), de}, pf::Param{QString(), ate}},
+        [](const QSqlRecord&) {},
+        [&](QVector<QVariant>& v) {
+            QString codigo = v.value(0).toString();
+            if (vistos.contains(codigo))
+                return;
             vistos.insert(codigo);
-            const QPair<double, double> s = somas.value(codigo, {0.0, 0.0});
             QVector<QVariant> l = TabCenCusto.linhaVazia();
-            l[tCodigo] = codigo;
             l[tNome] = v.value(1).toString();
             l[tUnid] = v.value(2).toString();
             l[tClasse] = v.value(3).toString();
-            l[tEnt] = s.first;
-            l[tSai] = s.second;
+            l[tEnt] = molde::numero(v.value(7));
+            l[tSai] = molde::numero(v.value(8));
             l[tCusto] = molde::numero(v.value(cValor));
+            l[tCodigo] = std::move(codigo);
             linhas.append(std::move(l));
-        }
-        molde::avancaProgresso(ProgressBar1, r + 1, total);
-    }
+        });
+    // A supplier's few products: the bar goes from its first line to its last, painted only
+    // when the run took long enough for a paint to matter.
+    const int n = int(linhas.size());
+    molde::avancaProgresso(ProgressBar1, 1, n);
+    molde::avancaProgresso(ProgressBar1, n, n);
     TabCenCusto.carrega(std::move(linhas));
 }
 
@@ -174,10 +157,8 @@ void TFormEstFor::FormClose()
     if (m_fechado)
         return;
     m_fechado = true;
-    QFic.close();
     TabEmpresa.close();
     TabForne.close();
-    TabForPro.close();
 }
 
 void TFormEstFor::closeEvent(QCloseEvent* e)

@@ -27,16 +27,14 @@ public:
 
     pf::Table TabEmpresa;
     pf::Table TabForne;
-    pf::Query TabForPro;        // the chosen supplier's links with their product rows
-    pf::Query QFic;             // the period's sums of those products, one grouped statement
     TTabelaTrabalho TabCenCusto;
 
     void BitBtn2Click();
     void BitBtn3Click();
     void FormClose();
 
-    static QString sqlLinks();
-    static QString sqlSomas();
+    // The supplier's products with their sums of the period and their rows, in one statement.
+    static QString sqlLinhas();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -280,14 +280,15 @@ void TstEstFor::supplierWithoutLinks()
 
 void TstEstFor::querySumsOnce()
 {
-    // The sums: one grouped statement, each linked product looked up by its code and dates.
-    const QString somas = lt::plano(*m_env, TFormEstFor::sqlSomas());
-    QVERIFY2(somas.contains("IDX_FORNEPROD_FORNE") && somas.contains("IDX_ESTFIC_CODIGO"), qPrintable(somas));
-    QVERIFY2(!somas.contains("ESTFIC NATURAL") && !somas.contains("E NATURAL"), qPrintable(somas));
-    const QString links = lt::plano(*m_env, TFormEstFor::sqlLinks());
-    QVERIFY2(links.contains("IDX_FORNEPROD_FORNE") && links.contains("IDX_PRODUTOS_CODIGO"), qPrintable(links));
-    // The links in their order by a sort of the supplier's own, not by a walk of every link's key.
-    QVERIFY2(!links.contains("PK_FORNEPROD"), qPrintable(links));
+    // One statement: the supplier's links through their index, each product's sums through the
+    // code and date index, its row by code; no table read whole.
+    const QString plano = lt::plano(*m_env, TFormEstFor::sqlLinhas());
+    QVERIFY2(plano.contains("IDX_FORNEPROD_FORNE") && plano.contains("IDX_ESTFIC_CODIGO_DATA") &&
+                 plano.contains("IDX_PRODUTOS_CODIGO"),
+             qPrintable(plano));
+    QVERIFY2(!plano.contains("NATURAL"), qPrintable(plano));
+    // The links grouped by a sort of the supplier's own, not by a walk of every link's key.
+    QVERIFY2(!plano.contains("PK_FORNEPROD") && !plano.contains("ORDER"), qPrintable(plano));
 }
 
 void TstEstFor::pdfPages()

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 #include <QGuiApplication>
 #include <QHash>
 #include <QHBoxLayout>
@@ -43,15 +44,21 @@ QPushButton* button(QWidget* parent, QLayout* layout, const QString& text, const
 }
 
 // A bar text's width in a widget's font, measured once per font: every preview has the same bar.
+// The font is compared as it is (a shared font compares at once), not by its text key.
 int textWidth(const QWidget* w, const QString& text)
 {
+    // Kept for the process: a font must not outlive the application's font data at exit.
+    static QFont* const font = new QFont;
     static QHash<QString, int> widths;
-    const QString key = w->font().key() + QLatin1Char('\n') + text;
-    const auto found = widths.constFind(key);
+    if (widths.isEmpty() || !(w->font() == *font)) {
+        *font = w->font();
+        widths.clear();
+    }
+    const auto found = widths.constFind(text);
     if (found != widths.constEnd())
         return *found;
     const int width = w->fontMetrics().horizontalAdvance(text);
-    widths.insert(key, width);
+    widths.insert(text, width);
     return width;
 }
 
