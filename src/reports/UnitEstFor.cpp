@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QSet>
 
+#include <algorithm>
+#include <numeric>
+
 TFormEstFor* FormEstFor = nullptr;
 
 TFormEstFor::TFormEstFor(QWidget* parent)
@@ -37,8 +40,8 @@ TFormEstFor::TFormEstFor(QWidget* parent)
     TabCenCusto.addField(QStringLiteral("ENTRADA"), pf::FieldType::Float);
     TabCenCusto.addField(QStringLiteral("SAIDA"), pf::FieldType::Float);
     TabCenCusto.addField(QStringLiteral("CUSTO"), pf::FieldType::Float);
-    // By group, and by code within a group.
-    TabCenCusto.setIndice({QStringLiteral("CLASSE"), QStringLiteral("CODIGO")});
+    // By group; within a group the lines keep the order they went in (the links' order).
+    TabCenCusto.setIndice({QStringLiteral("CLASSE")});
 
     RadioGroup4 = molde::criaBaseValor(this, molde::BaseCusto, QStringLiteral("RadioGroup4"));
     const resumo::JanelaResumo c = resumo::montaJanela(this, QStringLiteral("Fornecedores"), RadioGroup4);
@@ -68,21 +71,24 @@ TFormEstFor::~TFormEstFor()
         FormEstFor = nullptr;
 }
 
-// Each product linked to the supplier once, with its sums of the period and its product row
-// (none: nulls; two rows of one code: two lines, the first kept). The sums are grouped by the
-// code alone, through the code and date index, before the product rows are joined.
+// Each product linked to the supplier once, at its first link (ORDEM), with its sums of the
+// period and its product row (none: nulls; two rows of one code: two lines, the first kept). The
+// sums are grouped by the code, through the code and date index, before the product rows are joined.
+// The links are grouped by "PROD || ''": by PROD itself the engine walks the code index of every
+// supplier's links instead of sorting the few of this one.
 QString TFormEstFor::sqlLinhas()
 {
     return QStringLiteral(
-        "select s.PROD, p.NOME, p.UNIDADE, p.CLASSE, p.CUSTO, p.VALOR, p.MEDIO, s.EENT, s.ESAI from "
-        "(select f.PROD, sum(e.ENTRADA) as EENT, sum(e.SAIDA) as ESAI from "
-        "(select distinct PROD from FORNEPROD where FORNE = ?) f "
+        "select s.PROD, p.NOME, p.UNIDADE, p.CLASSE, p.CUSTO, p.VALOR, p.MEDIO, s.EENT, s.ESAI, s.ORDEM from "
+        "(select f.PROD, f.ORDEM, sum(e.ENTRADA) as EENT, sum(e.SAIDA) as ESAI from "
+        "(select PROD || '' as PROD, min(ID) as ORDEM from FORNEPROD where FORNE = ? group by 1) f "
         "left join ESTFIC e on e.CODIGO = f.PROD and e.DATA between cast(? as date) and cast(? as date) "
-        "group by f.PROD) s "
+        "group by f.PROD, f.ORDEM) s "
         "left join PRODUTOS p on p.CODIGO = s.PROD");
 }
 
-// One statement, in one snapshot: each row made its line as the reader hands it over.
+// One statement, in one snapshot: each row made its line as the reader hands it over. The lines
+// go in by the order of the links, so that a group lists its products as they were linked.
 void TFormEstFor::geraLinhas(qint32 fornecedor, const QDate& de, const QDate& ate)
 {
     const int cValor = 4 + RadioGroup4->itemIndex();   // CUSTO, VALOR, MEDIO
@@ -90,6 +96,7 @@ void TFormEstFor::geraLinhas(qint32 fornecedor, const QDate& de, const QDate& at
     const int tCodigo = col("CODIGO"), tNome = col("NOME"), tUnid = col("UNIDADE"), tClasse = col("CLASSE"),
               tEnt = col("ENTRADA"), tSai = col("SAIDA"), tCusto = col("CUSTO");
     QVector<QVector<QVariant>> linhas;
+    QVector<qint64> ordem;
     QSet<QString> vistos;
     pf::selectEach(
         pf::Connection::logon(), sqlLinhas(),
@@ -109,13 +116,21 @@ void TFormEstFor::geraLinhas(qint32 fornecedor, const QDate& de, const QDate& at
             l[tCusto] = molde::numero(v.value(cValor));
             l[tCodigo] = std::move(codigo);
             linhas.append(std::move(l));
+            ordem.append(v.value(9).toLongLong());
         });
+    QVector<int> pos(linhas.size());
+    std::iota(pos.begin(), pos.end(), 0);
+    std::sort(pos.begin(), pos.end(), [&ordem](int a, int b) { return ordem[a] < ordem[b]; });
+    QVector<QVector<QVariant>> emOrdem;
+    emOrdem.reserve(linhas.size());
+    for (const int i : pos)
+        emOrdem.append(std::move(linhas[i]));
     // A supplier's few products: the bar goes from its first line to its last, painted only
     // when the run took long enough for a paint to matter.
-    const int n = int(linhas.size());
+    const int n = int(emOrdem.size());
     molde::avancaProgresso(ProgressBar1, 1, n);
     molde::avancaProgresso(ProgressBar1, n, n);
-    TabCenCusto.carrega(std::move(linhas));
+    TabCenCusto.carrega(std::move(emOrdem));
 }
 
 void TFormEstFor::BitBtn2Click()

@@ -62,7 +62,7 @@ void fixture()
         int forne;
         const char* prod;
     };
-    const L links[] = {{12, "000003"}, {12, "000001"}, {12, "000002"}, {12, "000001"},
+    const L links[] = {{12, "000003"}, {12, "000002"}, {12, "000001"}, {12, "000001"},
                        {12, "000009"}, {12, "000004"}, {12345, "000002"}, {123456, "000004"}};
     int id = 1;
     for (const L& l : links)
@@ -150,13 +150,14 @@ void TstEstFor::linesAndTotals()
     QVERIFY2(l.contains("CNPJ | 12.345.678/0001-90 | DATA | 15/06/26 10:30:15"), qPrintable(l.join("\n")));
     QVERIFY(l.contains("FORNECEDOR 00012 - ACME"));
     // Hand-computed: by class; the code without a product row first (empty class), with an
-    // empty name and value 0; 000001 linked twice listed once.
+    // empty name and value 0; 000001 linked twice listed once; within a class, the links' order
+    // (000002 was linked before 000001).
     const QStringList esperado{
         "CODIGO | PRODUTO | UNID | ENTRADAS | SAIDAS | Custo",
         "000009 | 2,0 | 0,0 | 0,00",
         "000004 | PORCA | UN | 0,0 | 1,0 | 4,00",
-        "000001 | PARAFUSO | UN | 10,0 | 3,0 | 2,00",
         "000002 | PREGO | KG | 0,0 | 0,0 | 1,00",
+        "000001 | PARAFUSO | UN | 10,0 | 3,0 | 2,00",
         "000003 | TINTA AZUL COM NOME MUITO LONG | LT | 4,0 | 1,5 | 30,00",
         "TOTAL  |         16,0 |          5,5",
     };
@@ -202,7 +203,7 @@ void TstEstFor::supplierByFullCode_data()
     QTest::newRow("five digits chosen") << 1 << "" << QStringList{"000002"};
     QTest::newRow("typed number") << -1 << "12345" << QStringList{"000002"};
     QTest::newRow("typed with a name") << -1 << "123456 - QUALQUER" << QStringList{"000004"};
-    QTest::newRow("typed with zeros") << -1 << "00012" << QStringList{"000009", "000004", "000001", "000002", "000003"};
+    QTest::newRow("typed with zeros") << -1 << "00012" << QStringList{"000009", "000004", "000002", "000001", "000003"};
 }
 
 void TstEstFor::supplierByFullCode()
