@@ -74,16 +74,16 @@ TFormEstFor::~TFormEstFor()
 // Each product linked to the supplier once, at its first link (ORDEM), with its sums of the
 // period and its product row (none: nulls; two rows of one code: two lines, the first kept). The
 // sums are grouped by the code, through the code and date index, before the product rows are joined.
-// The links are grouped by "PROD || ''": by PROD itself the engine walks the code index of every
-// supplier's links instead of sorting the few of this one.
+// The links are grouped by "PROD || ''" as well: by PROD alone the engine walks the code index of
+// every supplier's links instead of sorting the few of this one. The sums join on PROD itself.
 QString TFormEstFor::sqlLinhas()
 {
     return QStringLiteral(
         "select s.PROD, p.NOME, p.UNIDADE, p.CLASSE, p.CUSTO, p.VALOR, p.MEDIO, s.EENT, s.ESAI, s.ORDEM from "
-        "(select f.PROD, f.ORDEM, sum(e.ENTRADA) as EENT, sum(e.SAIDA) as ESAI from "
-        "(select PROD || '' as PROD, min(ID) as ORDEM from FORNEPROD where FORNE = ? group by 1) f "
+        "(select f.PROD, min(f.ORDEM) as ORDEM, sum(e.ENTRADA) as EENT, sum(e.SAIDA) as ESAI from "
+        "(select PROD, min(ID) as ORDEM from FORNEPROD where FORNE = ? group by PROD || '', PROD) f "
         "left join ESTFIC e on e.CODIGO = f.PROD and e.DATA between cast(? as date) and cast(? as date) "
-        "group by f.PROD, f.ORDEM) s "
+        "group by f.PROD) s "
         "left join PRODUTOS p on p.CODIGO = s.PROD");
 }
 
