@@ -92,6 +92,8 @@ TFormMovEst2::TFormMovEst2(QWidget* parent)
     setObjectName(QStringLiteral("FormMovEst2"));
     setWindowTitle(QStringLiteral(".: Movimenta Estoque :."));
     TabGenero.setOrderBy(QStringLiteral("ID"));
+    // The product typed, by its code, as it stands now.
+    QProd.setLookUp(true);
 
     auto* topo = new QVBoxLayout(this);
     auto* titulo = label(this, QStringLiteral("Label1"), QStringLiteral("Movimenta Estoque"));
@@ -321,10 +323,13 @@ void TFormMovEst2::preencheFornecedores(const QString& codigo)
     if (CodigoCabe(m_conn, codigo))
         r = pf::selectRows(m_conn, QStringLiteral("select nome from forneprod where prod = ? order by prod, id"),
                            {codigo});
-    ComboBox2->clear();
-    ComboBox2->addItem(QStringLiteral("Fornecedores"));
+    QStringList itens{QStringLiteral("Fornecedores")};
+    itens.reserve(r.size() + 1);
     for (const auto& row : r)
-        ComboBox2->addItem(row[0].toString());
+        itens << row[0].toString();
+    // In one insertion: the list's model is told once, not once per supplier.
+    ComboBox2->clear();
+    ComboBox2->addItems(itens);
 }
 
 void TFormMovEst2::Edit1Exit()

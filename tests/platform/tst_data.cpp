@@ -908,6 +908,25 @@ void TstData::readerSeesOtherConnectionsCommits()
     q.bind("C", 900);
     q.open();
     QCOMPARE(q.fieldByName("NOME").asString(), QString("VISTO"));
+    // A look-up reads the row as it stands at each open: not another's change while it is
+    // uncommitted (nor waiting for it), then the change once it is committed.
+    Query p;
+    p.setLookUp(true);
+    p.setSql("SELECT NOME FROM TIPOS WHERE CODIGO = ?");
+    p.addBind(900);
+    p.open();
+    QCOMPARE(p.fieldByName("NOME").asString(), QString("VISTO"));
+    {
+        Transaction t(outra);
+        execSql(outra, "UPDATE TIPOS SET NOME = 'MUDADO' WHERE CODIGO = 900");
+        p.close();
+        p.open();
+        QCOMPARE(p.fieldByName("NOME").asString(), QString("VISTO"));
+        t.commit();
+    }
+    p.close();
+    p.open();
+    QCOMPARE(p.fieldByName("NOME").asString(), QString("MUDADO"));
 }
 
 void TstData::readerErrorsCarryTheDatabaseText()

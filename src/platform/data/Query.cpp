@@ -164,7 +164,7 @@ QVector<QVector<QVariant>> Query::fetch()
     // Through the reader each row is made to fit as it is read; through the driver, as it is
     // taken from the query. The fields change only with a select that ran.
     QVector<QVector<QVariant>> rows;
-    if (readOutsideTransaction(*m_conn, m_sql, m_params, nullptr, &rows, false, &campos)) {
+    if (readOutsideTransaction(*m_conn, m_sql, m_params, nullptr, &rows, m_lookUp, &campos)) {
         m_fields = campos.fields();
         return rows;
     }

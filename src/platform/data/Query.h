@@ -29,6 +29,9 @@ public:
     // A new row whose key is null is inserted without it and takes the key the database gave
     // it (a before-insert trigger), so later edits and deletes find the row.
     void setKeyFilledByDatabase(bool on) { m_keyByDatabase = on; }
+    // A look-up of a row or two by key: read in the reader's kept read-committed transaction,
+    // as it stands, instead of a snapshot transaction of its own.
+    void setLookUp(bool on) { m_lookUp = on; }
 
     // Cached updates: posts stay in memory until applyUpdates().
     void setCachedUpdates(bool on) { m_cached = on; }
@@ -61,6 +64,7 @@ protected:
     QString m_key;
     bool m_cached = false;
     bool m_keyByDatabase = false;
+    bool m_lookUp = false;
 };
 
 // A whole table, optionally ordered; every post and delete reaches the database at once.
