@@ -38,20 +38,6 @@ QPushButton* criaBotao(QWidget* parent, const QString& name, const QString& capt
     return b;
 }
 
-QHash<QString, int> indicePorCodigo(const pf::DataSet& produtos)
-{
-    QHash<QString, int> out;
-    const int col = produtos.indexOf(QStringLiteral("CODIGO"));
-    if (col < 0)
-        return out;
-    for (int r = 0; r < produtos.recordCount(); ++r) {
-        const QString codigo = produtos.rowValues(r).value(col).toString();
-        if (!out.contains(codigo))
-            out.insert(codigo, r);
-    }
-    return out;
-}
-
 QString textoLido(const QVector<QVariant>& linha, int coluna)
 {
     if (coluna < 0 || coluna >= linha.size() || linha[coluna].isNull())

@@ -37,9 +37,6 @@ namespace molde {
 // A push button that does not take Enter as the default ("&Imprimir", "&Retorna", ...).
 QPushButton* criaBotao(QWidget* parent, const QString& name, const QString& caption, bool imprimir);
 
-// The rows of a product dataset by their CODIGO (the first row of a repeated code).
-QHash<QString, int> indicePorCodigo(const pf::DataSet& produtos);
-
 // A code and what a report keeps of its product.
 template <typename T> struct ItemPorCodigo {
     QString codigo;
