@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -298,6 +299,20 @@ void modoMemoria(const QString& modo, const QString& linha)
 QStringList falhas()
 {
     return g_falhas;
+}
+
+namespace {
+QPointer<QWidget> g_principal;
+}
+
+QWidget* janelaPrincipal()
+{
+    return g_principal;
+}
+
+void janelaPrincipal(QWidget* janela)
+{
+    g_principal = janela;
 }
 
 void instalaPorta()

@@ -67,8 +67,14 @@ double mediana(QVector<double> v);
 double percentil(QVector<double> v, double p);
 // A monotonic clock in nanoseconds; ms(f) is the milliseconds f takes.
 qint64 agoraNs();
+// The main window the program's windows open over, as from its menu (they are its children
+// there, and a report's preview is kept by it): set for each firm's runs.
+QWidget* janelaPrincipal();
+void janelaPrincipal(QWidget* janela);
+
 // A window of the kind that closes after its report, opened anew for each run (the one before
 // it freed), shown and set by escolhe; gives its print button.
+
 template <typename Janela> struct Reaberta {
     std::unique_ptr<Janela> janela;
     std::function<void(Janela&)> escolhe;
@@ -76,7 +82,7 @@ template <typename Janela> struct Reaberta {
     QPushButton* operator()()
     {
         janela.reset();
-        janela = std::make_unique<Janela>();
+        janela = std::make_unique<Janela>(janelaPrincipal());
         janela->show();
         QApplication::processEvents();
         escolhe(*janela);
@@ -109,6 +115,7 @@ QStringList falhas();
 
 // Reports: the door that takes the preview's page model and refuses every message.
 void instalaPorta();
+
 // Presses the button; gives the pages the preview got. Throws when no preview opened or a message
 // came up (its text).
 pf::report::PageModel rodaRelatorio(QPushButton* botao);

@@ -86,7 +86,7 @@ void estoqueDeUmProduto(const Firma& f)
 void saidaDoCampo(const Firma& f)
 {
     pf::Connection& c = pf::Connection::logon();
-    TFormMovEst2 w;
+    TFormMovEst2 w(janelaPrincipal());
     w.show();
     QApplication::processEvents();
     const QStringList k = codigos(f, 300, 11);
@@ -229,7 +229,7 @@ void janelaDeProdutos()
     const QString primeiro = codigo(1);
     compara(QStringLiteral("opening the product window"), 5,
         [&] {
-            TFormProd w;
+            TFormProd w(janelaPrincipal());
             w.show();
             QApplication::processEvents();
             w.close();
@@ -253,7 +253,7 @@ void janelaDeProdutos()
             q.open();
         });
         partes[2] << ms([&] {
-            TFormProd w;
+            TFormProd w(janelaPrincipal());
             QApplication::processEvents();
         });
     }
@@ -268,7 +268,7 @@ void janelaDeProdutos()
 void seletorPorTecla()
 {
     pf::Connection& c = pf::Connection::logon();
-    TFormLcPro w;
+    TFormLcPro w(janelaPrincipal());
     w.show();
     QApplication::processEvents();
     const QString palavra = QStringLiteral("PARAFUSO PORCA");

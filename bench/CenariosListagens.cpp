@@ -56,7 +56,7 @@ void janelaPorCorrida(const QString& nome, const std::function<QPushButton*(W&)>
 {
     QPushButton menu;
     QObject::connect(&menu, &QPushButton::clicked, [&] {
-        W w;
+        W w(janelaPrincipal());
         prepara(w)->click();
     });
     relatorio(nome, &menu, bare);
@@ -69,7 +69,7 @@ void abertura(const QString& nome, const std::function<void()>& bare)
 {
     std::unique_ptr<W> w;
     const auto abre = [&] {
-        w = std::make_unique<W>();
+        w = std::make_unique<W>(janelaPrincipal());
         w->show();
         QApplication::processEvents();
     };
@@ -140,7 +140,7 @@ void porFornecedor()
 void porCentroDeCusto()
 {
     pf::Connection& c = pf::Connection::logon();
-    TFormBalCen w;
+    TFormBalCen w(janelaPrincipal());
     w.show();   // as a user has it: what the run paints is timed
     QApplication::processEvents();
     periodo(w.MaskEdit1, w.MaskEdit2);
@@ -161,7 +161,7 @@ void porCentroDeCusto()
 void porCliente()
 {
     pf::Connection& c = pf::Connection::logon();
-    TFormBalCli w;
+    TFormBalCli w(janelaPrincipal());
     w.show();   // as a user has it: what the run paints is timed
     QApplication::processEvents();
     periodo(w.MaskEdit1, w.MaskEdit2);
@@ -291,7 +291,7 @@ void exportacao()
     auto shell = std::make_unique<pf::RecordingShell>();
     pf::RecordingShell* aberto = shell.get();
     pf::installShell(std::move(shell));
-    TFormExpExcel w;
+    TFormExpExcel w(janelaPrincipal());
     w.show();
     QApplication::processEvents();
     const auto programa = [&] {

@@ -28,7 +28,7 @@ namespace {
 void posicaoDeEstoque()
 {
     pf::Connection& c = pf::Connection::logon();
-    TFormImpRap w;
+    TFormImpRap w(janelaPrincipal());
     w.show();
     QApplication::processEvents();
     w.MaskEdit2->setText(hoje().toString(QStringLiteral("dd/MM/yy")));
@@ -81,7 +81,7 @@ void balanceteMensal()
     pf::Connection& c = pf::Connection::logon();
     const QDate inicio(hoje().year(), hoje().month(), 1);
     const QDate de = inicio.addMonths(-1), ate = inicio.addDays(-1);
-    TFormBalMen w;
+    TFormBalMen w(janelaPrincipal());
     w.show();
     QApplication::processEvents();
     w.MaskEdit1->setText(dataCurta(de));
@@ -165,7 +165,7 @@ void fichaDeMovimento(const Firma& f)
     pf::Connection& c = pf::Connection::logon();
     const QString produto = codigo(f.produtos / 2);
     const QDate de = hoje().addYears(-f.anos), ate = hoje();
-    TFormFicMov2 w;
+    TFormFicMov2 w(janelaPrincipal());
     w.show();
     QApplication::processEvents();
     w.Edit1->setText(produto);

@@ -24,6 +24,7 @@
 #include "stock/UnitEstoque.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
@@ -71,6 +72,13 @@ void mede(const bancada::Firma& f, const QString& dir, QStringList grupos)
     NomeEmpresa = QStringLiteral("FERRAGENS E MATERIAIS DE CONSTRUCAO LTDA");
     if (f.soRazao)
         grupos = grupos.contains(QStringLiteral("relatorios")) ? QStringList{QStringLiteral("relatorios")} : QStringList();
+    // The firm's main window, shown, as the program's windows open over it.
+    QWidget principal;
+    principal.setWindowTitle(QStringLiteral("Controle de Estoque"));
+    principal.resize(800, 600);
+    principal.show();
+    QApplication::processEvents();
+    bancada::janelaPrincipal(&principal);
     if (grupos.contains(QStringLiteral("estoque"))) {
         bancada::grupoAtual(QStringLiteral("estoque"));
         bancada::cenariosEstoque(f);
@@ -83,6 +91,7 @@ void mede(const bancada::Firma& f, const QString& dir, QStringList grupos)
         bancada::grupoAtual(QStringLiteral("listagens"));
         bancada::cenariosListagens(f);
     }
+    bancada::janelaPrincipal(nullptr);
     delete Tabela;
     Tabela = nullptr;
     delete LOGON;

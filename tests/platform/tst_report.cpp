@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #include <tuple>
@@ -177,6 +178,7 @@ private slots:
     void previewNavigatesAndZooms();
     void previewDrawsOnlyWhenShown_data();
     void previewDrawsOnlyWhenShown();
+    void previewIsKeptByTheMainWindow();
 
     void code39Decodes_data();
     void code39Decodes();
@@ -733,6 +735,88 @@ void TestReport::previewDrawsOnlyWhenShown()
         for (int x = 0; x < img.width() && !ink; x += 2)
             ink = qGray(img.pixel(x, y)) < 128;
     QVERIFY(ink);
+}
+
+// The main window keeps one preview for the reports opened over it: a second report, from
+// another window, shows its own pages from the first page at the fitted zoom, with its own
+// title and formats; the pages of a closed preview are freed, a preview opened from within one
+// is another, and a report with no window keeps nothing.
+void TestReport::previewIsKeptByTheMainWindow()
+{
+    auto* door = new ts::ScriptedDoor;
+    pf::dialogs::install(std::unique_ptr<pf::dialogs::Door>(door));
+    auto principal = std::make_unique<QWidget>();
+    principal->resize(800, 600);
+    principal->show();
+    auto& a = *new QDialog(principal.get());   // the report windows, owned by the main window
+    auto& b = *new QDialog(principal.get());
+    a.show();
+    b.show();
+    QApplication::processEvents();
+
+    StockReport longo;
+    for (int i = 0; i < 150; ++i)
+        longo.add(QString::number(i), "X", "1", 1, 1);
+    longo.layout.exportFormats = {ExportFormat::Pdf};
+    PageModel m1 = longo.layout.generate();
+    m1.title = "Primeiro";
+    const int paginas1 = m1.pageCount();
+    QVERIFY(paginas1 >= 3);
+    StockReport curto;
+    curto.add("000001", "PARAFUSO", "1", 2, 3);
+    curto.layout.exportFormats.clear();
+    PageModel m2 = curto.layout.generate();
+    m2.title.clear();   // the preview's own title
+
+    QPointer<Preview> primeira;
+    double escala = 0;
+    door->onModal("Preview", [&](QDialog& d) {
+        primeira = qobject_cast<Preview*>(&d);
+        QCOMPARE(d.windowTitle(), QString("Primeiro"));
+        QVERIFY(d.findChild<QPushButton*>("SaveButton")->isVisible());
+        escala = primeira->pixelsPerMm();
+        d.findChild<QPushButton*>("LastButton")->click();
+        d.findChild<QPushButton*>("ZoomInButton")->click();
+        QCOMPARE(primeira->currentPage(), paginas1 - 1);
+        QVERIFY(!d.findChild<QLabel*>("PageView")->pixmap().isNull());
+    });
+    previewModel(std::move(m1), &a);
+    QVERIFY(primeira);
+    QCOMPARE(primeira->parentWidget(), principal.get());
+    QVERIFY(!primeira->isVisible());
+    QCOMPARE(primeira->model().pageCount(), 0);
+    QVERIFY(primeira->findChild<QLabel*>("PageView")->pixmap().isNull());
+
+    QPointer<Preview> aninhada;
+    door->onModal("Preview", [&](QDialog& d) {
+        QCOMPARE(&d, primeira.data());
+        QCOMPARE(d.windowTitle(), QString("Visualização do relatório"));
+        QVERIFY(!d.findChild<QPushButton*>("SaveButton")->isVisible());
+        QCOMPARE(primeira->currentPage(), 0);
+        QCOMPARE(primeira->model().pageCount(), m2.pageCount());
+        QCOMPARE(d.findChild<QLabel*>("PageLabel")->text(), QString("Página 1 de 1"));
+        QCOMPARE(primeira->pixelsPerMm(), escala);
+        if (d.windowHandle() && b.windowHandle())
+            QCOMPARE(d.windowHandle()->transientParent(), b.windowHandle());
+        door->onModal("Preview", [&](QDialog& e) { aninhada = qobject_cast<Preview*>(&e); });
+        previewModel(m2, &b);
+        QVERIFY(aninhada && aninhada.data() != primeira.data());
+        QCOMPARE(primeira->model().pageCount(), m2.pageCount());
+    });
+    previewModel(m2, &b);
+    QVERIFY2(door->failures.isEmpty(), qPrintable(door->failures.join("; ")));
+    QCOMPARE(door->modals.size(), 3);
+
+    // With no window: a preview of its own, gone with the report.
+    door->onModal("Preview", [](QDialog&) {});
+    previewModel(m2, nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(!qobject_cast<Preview*>(w) || w->parentWidget());
+
+    principal.reset();
+    QVERIFY(!primeira);
+    QVERIFY(!aninhada);
+    pf::dialogs::install(nullptr);
 }
 
 void TestReport::code39Decodes_data()

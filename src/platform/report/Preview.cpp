@@ -14,12 +14,14 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -27,6 +29,7 @@
 namespace pf::report {
 
 namespace {
+constexpr char kKept[] = "pfPreviewFree";   // a window's kept preview, free for its next report
 constexpr double kZoomStep = 1.25;
 constexpr double kMinScale = 0.5;  // px per mm
 constexpr double kMaxScale = 40;
@@ -76,17 +79,13 @@ QPushButton* symbolButton(QWidget* parent, QLayout* layout, const QString& text,
 // window's parts keep no reference into them (a page is drawn into an image of its own).
 Preview::~Preview()
 {
-    constexpr qsizetype kPagesFreedAside = 64;
-    if (m_model.pages.size() >= kPagesFreedAside)
-        pf::freeAside(std::exchange(m_model, PageModel()));
+    release();
 }
 
-Preview::Preview(PageModel model, QWidget* parent) : QDialog(parent), m_model(std::move(model))
+Preview::Preview(PageModel model, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Preview"));
-    setWindowTitle(m_model.title.isEmpty() ? QStringLiteral("Visualização do relatório") : m_model.title);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
-    printer = [](const PageModel& m, QString* error) { return printModel(m, error); };
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
@@ -108,7 +107,6 @@ Preview::Preview(PageModel model, QWidget* parent) : QDialog(parent), m_model(st
     QPushButton* print = button(this, bar, QStringLiteral("Imprimir"), QStringLiteral("PrintButton"));
     m_save = button(this, bar, QStringLiteral("Salvar"), QStringLiteral("SaveButton"),
                     QStringLiteral("Salvar o relatório em arquivo"));
-    m_save->setVisible(!m_model.formats.isEmpty());
     bar->addStretch();
     QPushButton* close = button(this, bar, QStringLiteral("Fechar"), QStringLiteral("CloseButton"));
 
@@ -136,6 +134,16 @@ Preview::Preview(PageModel model, QWidget* parent) : QDialog(parent), m_model(st
     auto* pgUp = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
     connect(pgUp, &QShortcut::activated, this, [this] { showPage(m_page - 1); });
 
+    load(std::move(model));
+}
+
+void Preview::load(PageModel model)
+{
+    m_model = std::move(model);
+    m_page = 0;
+    setWindowTitle(m_model.title.isEmpty() ? QStringLiteral("Visualização do relatório") : m_model.title);
+    printer = [](const PageModel& m, QString* error) { return printModel(m, error); };
+    m_save->setVisible(!m_model.formats.isEmpty());
     // Over the whole available screen, also where no window manager maximises.
     if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
         setGeometry(tela->availableGeometry());
@@ -144,6 +152,20 @@ Preview::Preview(PageModel model, QWidget* parent) : QDialog(parent), m_model(st
     setWindowState(windowState() | Qt::WindowMaximized);
     applyInitialZoom();
     refresh();
+    m_area->horizontalScrollBar()->setValue(0);
+    m_area->verticalScrollBar()->setValue(0);
+}
+
+void Preview::release()
+{
+    constexpr qsizetype kPagesFreedAside = 64;
+    if (m_model.pages.size() >= kPagesFreedAside)
+        pf::freeAside(std::exchange(m_model, PageModel()));
+    else
+        m_model = PageModel();
+    m_page = 0;
+    if (!m_view->pixmap().isNull())
+        m_view->setPixmap(QPixmap());
 }
 
 void Preview::applyInitialZoom()
@@ -221,6 +243,10 @@ void Preview::resizeEvent(QResizeEvent* e)
 void Preview::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    // A kept preview stands over the window of the report it shows, as if that window owned it.
+    if (m_over && m_over != parentWidget())
+        if (QWindow* w = windowHandle(); w && m_over->windowHandle())
+            w->setTransientParent(m_over->windowHandle());
     if (m_fitWidth || m_fitPage)
         fitPageWidth();
     refresh();
@@ -260,11 +286,45 @@ void Preview::savePages()
                              QMessageBox::Ok);
 }
 
-// The pages move into the preview: a long report is not copied.
+// The pages move into the preview: a long report is not copied. The outermost window (the
+// main window, which the report windows open over) keeps one preview for every report after
+// (building the preview's widgets and its native window takes longer than a short report's
+// rows); the pages go when the preview closes. A report with no window gets a preview of its own.
 int previewModel(PageModel model, QWidget* parent)
 {
-    Preview p(std::move(model), parent);
-    return pf::dialogs::showModal(p);
+    if (!parent) {
+        Preview p(std::move(model), parent);
+        return pf::dialogs::showModal(p);
+    }
+    QWidget* dono = parent;
+    while (dono->parentWidget())
+        dono = dono->parentWidget();
+    QPointer<Preview> p;
+    for (QObject* o : dono->children())
+        if (auto* k = qobject_cast<Preview*>(o); k && k->property(kKept).toBool()) {
+            p = k;
+            break;
+        }
+    if (p) {
+        p->load(std::move(model));
+    } else {
+        p = new Preview(std::move(model), dono);
+        p->setProperty(kKept, true);
+    }
+    p->m_over = parent->window();
+    // Taken while it shows: a report that previews from within a preview gets one of its own.
+    p->setProperty(kKept, false);
+    struct Devolve {
+        QPointer<Preview>& p;
+        ~Devolve()
+        {
+            if (p) {
+                p->release();
+                p->setProperty(kKept, true);
+            }
+        }
+    } devolve{p};
+    return pf::dialogs::showModal(*p);
 }
 
 int preview(Layout& layout, QWidget* parent)

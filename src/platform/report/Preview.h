@@ -2,6 +2,7 @@
 #include "platform/report/PageModel.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -36,6 +37,11 @@ public:
     // Asks for a file through the dialogs door and exports the pages to it.
     void savePages();
 
+    // Shows other pages in this window, from the first, as a new preview would; release
+    // frees them (and the page drawn).
+    void load(PageModel model);
+    void release();
+
     // The printing used by printPages (default: printModel to the default printer).
     std::function<bool(const PageModel&, QString*)> printer;
 
@@ -57,6 +63,8 @@ private:
     QLabel* m_pageLabel = nullptr;
     QPushButton *m_first = nullptr, *m_prior = nullptr, *m_next = nullptr, *m_last = nullptr;
     QPushButton* m_save = nullptr;
+    QPointer<QWidget> m_over;   // the report's window, under a kept preview
+    friend int previewModel(PageModel model, QWidget* parent);
 };
 
 // Shows the pages in the preview, modally through the dialogs door.
