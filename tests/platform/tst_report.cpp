@@ -795,7 +795,10 @@ void TestReport::previewIsKeptByTheMainWindow()
         QCOMPARE(primeira->currentPage(), 0);
         QCOMPARE(primeira->model().pageCount(), m2.pageCount());
         QCOMPARE(d.findChild<QLabel*>("PageLabel")->text(), QString("Página 1 de 1"));
-        QCOMPARE(primeira->pixelsPerMm(), escala);
+        // Fitted again, not the zoom the first report was left at (a scroll bar's width apart
+        // where the platform lays the window out late).
+        QVERIFY2(std::abs(primeira->pixelsPerMm() - escala) < escala * 0.05,
+                 qPrintable(QString("%1 / %2").arg(primeira->pixelsPerMm()).arg(escala)));
         if (d.windowHandle() && b.windowHandle())
             QCOMPARE(d.windowHandle()->transientParent(), b.windowHandle());
         door->onModal("Preview", [&](QDialog& e) { aninhada = qobject_cast<Preview*>(&e); });

@@ -164,8 +164,11 @@ void Preview::release()
     else
         m_model = PageModel();
     m_page = 0;
-    if (!m_view->pixmap().isNull())
+    // The empty view: the next pages are fitted to the width with no scroll bar left over.
+    if (!m_view->pixmap().isNull()) {
         m_view->setPixmap(QPixmap());
+        m_view->resize(m_view->sizeHint());
+    }
 }
 
 void Preview::applyInitialZoom()
