@@ -323,7 +323,7 @@ QString defaultFieldText(const QVariant& v)
     if (!v.isValid() || v.isNull())
         return QString();
     switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yy"));
+    case QMetaType::QDate: return pf::formatShortDate(v.toDate());
     case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss"));
     case QMetaType::Double:
     case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);

@@ -352,10 +352,13 @@ QString formatShortDate(const QDate& date)
 {
     if (!date.isValid())
         return QString();
-    return QStringLiteral("%1/%2/%3")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(((date.year() % 100) + 100) % 100, 2, 10, QLatin1Char('0'));
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    const int yy = ((y % 100) + 100) % 100;
+    // Written digit by digit: reports print a date on every line.
+    const QChar t[8] = {QChar(u'0' + d / 10), QChar(u'0' + d % 10), QChar(u'/'), QChar(u'0' + m / 10),
+                        QChar(u'0' + m % 10), QChar(u'/'), QChar(u'0' + yy / 10), QChar(u'0' + yy % 10)};
+    return QString(t, 8);
 }
 
 // ---- numbers ----
