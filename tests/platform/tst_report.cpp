@@ -686,7 +686,10 @@ void TestReport::previewNavigatesAndZooms()
     QCOMPARE(label->text(), QString("Página 1 de %1").arg(n));
     // Zoomed to the page width.
     const int pageWidthPx = view->pixmap().width() / view->pixmap().devicePixelRatio();
-    QVERIFY2(std::abs(pageWidthPx - (area->viewport()->width() - 24)) <= 2, qPrintable(QString::number(pageWidthPx)));
+    // Fitted to the room with no scroll bar shown, whichever bars the page then needs.
+    QVERIFY2(std::abs(pageWidthPx - (area->maximumViewportSize().width() - 24)) <= 2,
+             qPrintable(QString("%1 / %2").arg(pageWidthPx).arg(area->maximumViewportSize().width())));
+    QVERIFY(pageWidthPx <= area->viewport()->width());
     p.findChild<QPushButton*>("NextButton")->click();
     QCOMPARE(p.currentPage(), 1);
     p.findChild<QPushButton*>("LastButton")->click();
@@ -795,10 +798,8 @@ void TestReport::previewIsKeptByTheMainWindow()
         QCOMPARE(primeira->currentPage(), 0);
         QCOMPARE(primeira->model().pageCount(), m2.pageCount());
         QCOMPARE(d.findChild<QLabel*>("PageLabel")->text(), QString("Página 1 de 1"));
-        // Fitted again, not the zoom the first report was left at (a scroll bar's width apart
-        // where the platform lays the window out late).
-        QVERIFY2(std::abs(primeira->pixelsPerMm() - escala) < escala * 0.05,
-                 qPrintable(QString("%1 / %2").arg(primeira->pixelsPerMm()).arg(escala)));
+        // Fitted again as a new preview fits, not at the zoom the first report was left at.
+        QCOMPARE(primeira->pixelsPerMm(), escala);
         if (d.windowHandle() && b.windowHandle())
             QCOMPARE(d.windowHandle()->transientParent(), b.windowHandle());
         door->onModal("Preview", [&](QDialog& e) { aninhada = qobject_cast<Preview*>(&e); });

@@ -464,7 +464,7 @@ QString Field::asString() const
     case FieldType::Float:
         return floatText(v.toDouble());
     case FieldType::Date:
-        return v.toDate().toString(QStringLiteral("dd/MM/yy"));
+        return formatShortDate(v.toDate());
     case FieldType::DateTime:
         return v.toDateTime().toString(QStringLiteral("dd/MM/yy HH:mm:ss"));
     default:

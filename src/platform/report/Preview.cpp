@@ -185,8 +185,11 @@ void Preview::fitPageWidth()
 {
     const QSizeF size = m_model.pageSizeMm;
     const int margin = 24;
-    const double w = std::max(100, m_area->viewport()->width() - margin);
-    const double h = std::max(100, m_area->viewport()->height() - margin);
+    // The room with no scroll bar shown: the fit does not depend on whether the last page
+    // drawn (or the last report, in a kept preview) needed one.
+    const QSize room = m_area->maximumViewportSize();
+    const double w = std::max(100, room.width() - margin);
+    const double h = std::max(100, room.height() - margin);
     double s = w / size.width();
     if (m_fitPage)
         s = std::min(s, h / size.height());
