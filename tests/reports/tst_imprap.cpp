@@ -698,7 +698,8 @@ void TstImpRap::previewOpensAndCloses()
         QVERIFY(area && view);
         QApplication::processEvents();
         const int largura = int(view->pixmap().width() / view->pixmap().devicePixelRatio());
-        QVERIFY2(std::abs(largura - (area->viewport()->width() - 24)) <= 2, qPrintable(QString::number(largura)));
+        QVERIFY2(std::abs(largura - (area->maximumViewportSize().width() - 24)) <= 2, qPrintable(QString::number(largura)));
+        QVERIFY(largura <= area->viewport()->width());
         auto* pagina = d.findChild<QLabel*>("PageLabel");
         QCOMPARE(pagina->text(), QString("Página 1 de 1"));
         // The tool bar fits the screen: the page text is not cut.
