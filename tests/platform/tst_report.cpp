@@ -742,7 +742,7 @@ void TestReport::previewDrawsOnlyWhenShown()
 
 // The main window keeps one preview for the reports opened over it: a second report, from
 // another window, shows its own pages from the first page at the fitted zoom, with its own
-// title and formats; the pages of a closed preview are freed, a preview opened from within one
+// title and formats, and its focus not where the first report left it; the pages of a closed preview are freed, a preview opened from within one
 // is another, and a report with no window keeps nothing.
 void TestReport::previewIsKeptByTheMainWindow()
 {
@@ -782,6 +782,8 @@ void TestReport::previewIsKeptByTheMainWindow()
         d.findChild<QPushButton*>("ZoomInButton")->click();
         QCOMPARE(primeira->currentPage(), paginas1 - 1);
         QVERIFY(!d.findChild<QLabel*>("PageView")->pixmap().isNull());
+        d.findChild<QPushButton*>("CloseButton")->setFocus();
+        QCOMPARE(d.focusWidget(), d.findChild<QPushButton*>("CloseButton"));
     });
     previewModel(std::move(m1), &a);
     QVERIFY(primeira);
@@ -798,6 +800,7 @@ void TestReport::previewIsKeptByTheMainWindow()
         QCOMPARE(primeira->currentPage(), 0);
         QCOMPARE(primeira->model().pageCount(), m2.pageCount());
         QCOMPARE(d.findChild<QLabel*>("PageLabel")->text(), QString("Página 1 de 1"));
+        QVERIFY(d.focusWidget() != d.findChild<QPushButton*>("CloseButton"));
         // Fitted again as a new preview fits, not at the zoom the first report was left at.
         QCOMPARE(primeira->pixelsPerMm(), escala);
         if (d.windowHandle() && b.windowHandle())

@@ -144,6 +144,9 @@ void Preview::load(PageModel model)
     setWindowTitle(m_model.title.isEmpty() ? QStringLiteral("Visualização do relatório") : m_model.title);
     printer = [](const PageModel& m, QString* error) { return printModel(m, error); };
     m_save->setVisible(!m_model.formats.isEmpty());
+    // The focus starts where a new preview's does, not on the button the last report left it on.
+    if (QWidget* f = focusWidget())
+        f->clearFocus();
     // Over the whole available screen, also where no window manager maximises.
     if (const QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen())
         setGeometry(tela->availableGeometry());

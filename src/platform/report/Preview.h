@@ -67,7 +67,8 @@ private:
     friend int previewModel(PageModel model, QWidget* parent);
 };
 
-// Shows the pages in the preview, modally through the dialogs door.
+// Shows the pages modally through the dialogs door, in the preview that the parent's outermost
+// window keeps for its reports (a preview of their own for a report with no parent).
 int previewModel(PageModel model, QWidget* parent = nullptr);
 // Generates the layout's pages and previews them.
 int preview(Layout& layout, QWidget* parent = nullptr);
