@@ -179,6 +179,7 @@ private slots:
     void previewDrawsOnlyWhenShown_data();
     void previewDrawsOnlyWhenShown();
     void previewIsKeptByTheMainWindow();
+    void keptPreviewTakesTheClicksOverAModalWindow();
 
     void code39Decodes_data();
     void code39Decodes();
@@ -824,6 +825,50 @@ void TestReport::previewIsKeptByTheMainWindow()
     QVERIFY(!primeira);
     QVERIFY(!aninhada);
     pf::dialogs::install(nullptr);
+}
+
+// As in the program: a report window runs modally over the main window and opens its preview
+// modally twice through the program's own door. The kept preview, a child of the main window,
+// must take the clicks (not be blocked by the report window) and be the same both times.
+void TestReport::keptPreviewTakesTheClicksOverAModalWindow()
+{
+    pf::dialogs::install(nullptr);
+    QWidget principal;
+    principal.resize(800, 600);
+    principal.show();
+    auto* janela = new QDialog(&principal);
+    StockReport r;
+    r.add("000001", "PARAFUSO", "1", 2, 3);
+    const PageModel m = r.layout.generate();
+    QList<Preview*> vistas;
+    bool bloqueada = false;
+    const auto fechaPeloBotao = [&] {
+        auto* p = qobject_cast<Preview*>(QApplication::activeModalWidget());
+        if (!p)
+            return;
+        vistas << p;
+        // A click the window does not take leaves it open: it is closed here instead.
+        QTimer::singleShot(3000, p, [p, &bloqueada] {
+            if (p->isVisible()) {
+                bloqueada = true;
+                p->reject();
+            }
+        });
+        // Through the window system, which holds back a blocked window's clicks.
+        auto* fechar = p->findChild<QPushButton*>("CloseButton");
+        QTest::mouseClick(p->windowHandle(), Qt::LeftButton, {}, fechar->mapTo(p, fechar->rect().center()));
+    };
+    QTimer::singleShot(0, janela, [&] {
+        for (int i = 0; i < 2; ++i) {
+            QTimer::singleShot(50, fechaPeloBotao);
+            previewModel(m, janela);
+        }
+        janela->accept();
+    });
+    janela->exec();
+    QCOMPARE(vistas.size(), 2);
+    QCOMPARE(vistas[0], vistas[1]);
+    QVERIFY(!bloqueada);
 }
 
 void TestReport::code39Decodes_data()
