@@ -29,7 +29,6 @@
 namespace pf::report {
 
 namespace {
-constexpr char kKept[] = "pfPreviewFree";   // a window's kept preview, free for its next report
 constexpr double kZoomStep = 1.25;
 constexpr double kMinScale = 0.5;  // px per mm
 constexpr double kMaxScale = 40;
@@ -310,26 +309,24 @@ int previewModel(PageModel model, QWidget* parent)
         dono = dono->parentWidget();
     QPointer<Preview> p;
     for (QObject* o : dono->children())
-        if (auto* k = qobject_cast<Preview*>(o); k && k->property(kKept).toBool()) {
+        if (auto* k = qobject_cast<Preview*>(o); k && k->m_free) {
             p = k;
             break;
         }
-    if (p) {
+    if (p)
         p->load(std::move(model));
-    } else {
+    else
         p = new Preview(std::move(model), dono);
-        p->setProperty(kKept, true);
-    }
     p->m_over = parent->window();
     // Taken while it shows: a report that previews from within a preview gets one of its own.
-    p->setProperty(kKept, false);
+    p->m_free = false;
     struct Devolve {
         QPointer<Preview>& p;
         ~Devolve()
         {
             if (p) {
                 p->release();
-                p->setProperty(kKept, true);
+                p->m_free = true;
             }
         }
     } devolve{p};

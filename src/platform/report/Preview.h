@@ -64,6 +64,7 @@ private:
     QPushButton *m_first = nullptr, *m_prior = nullptr, *m_next = nullptr, *m_last = nullptr;
     QPushButton* m_save = nullptr;
     QPointer<QWidget> m_over;   // the report's window, under a kept preview
+    bool m_free = false;        // kept by its window, and free for the next report
     friend int previewModel(PageModel model, QWidget* parent);
 };
 
