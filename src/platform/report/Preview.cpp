@@ -78,7 +78,7 @@ QPushButton* symbolButton(QWidget* parent, QLayout* layout, const QString& text,
 // window's parts keep no reference into them (a page is drawn into an image of its own).
 Preview::~Preview()
 {
-    release();
+    freePages();
 }
 
 Preview::Preview(PageModel model, QWidget* parent) : QDialog(parent)
@@ -158,13 +158,18 @@ void Preview::load(PageModel model)
     m_area->verticalScrollBar()->setValue(0);
 }
 
-void Preview::release()
+void Preview::freePages()
 {
     constexpr qsizetype kPagesFreedAside = 64;
     if (m_model.pages.size() >= kPagesFreedAside)
         pf::freeAside(std::exchange(m_model, PageModel()));
     else
         m_model = PageModel();
+}
+
+void Preview::release()
+{
+    freePages();
     m_page = 0;
     // The empty view: the next pages are fitted to the width with no scroll bar left over.
     if (!m_view->pixmap().isNull()) {

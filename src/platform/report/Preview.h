@@ -51,6 +51,7 @@ protected:
 
 private:
     void refresh();
+    void freePages();
     void applyInitialZoom();
 
     PageModel m_model;
