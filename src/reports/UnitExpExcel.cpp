@@ -81,8 +81,13 @@ QString TFormExpExcel::linhaRegistro(pf::DataSet& tabela)
 {
     QString linha;
     linha.reserve(128);
-    for (int i = 0; i < tabela.fieldCount(); ++i)
-        pf::appendCsvField(linha, i == 0 ? QStringLiteral("Cod:") + tabela.field(i).asString() : tabela.field(i).asString());
+    for (int i = 0; i < tabela.fieldCount(); ++i) {
+        const qsizetype inicio = linha.size();
+        if (i == 0)
+            linha += QLatin1StringView("Cod:");
+        tabela.field(i).appendString(linha);
+        pf::endCsvField(linha, inicio);
+    }
     return linha;
 }
 

@@ -37,6 +37,11 @@ void TstCsv::field()
     QFETCH(QString, value);
     QFETCH(QString, written);
     QCOMPARE(pf::csvField(value), written);
+    // Written into the line first, then ended there: the same field, after what came before.
+    QString line = QStringLiteral("A;");
+    line += value;
+    pf::endCsvField(line, 2);
+    QCOMPARE(line, QStringLiteral("A;") + written + QLatin1Char(';'));
 }
 
 void TstCsv::lineEndsEveryFieldWithSemicolon()

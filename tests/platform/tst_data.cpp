@@ -35,6 +35,8 @@ private slots:
     void integerColumnsRoundHalfToEven();
     void cachedUpdatesApplyInOneGo();
     void memTableSortFilterLocate();
+    void appendedTextIsTheFieldsText_data();
+    void appendedTextIsTheFieldsText();
     void sortKeysOrderAsCompare_data();
     void sortKeysOrderAsCompare();
     void namesSortAsTheDatabaseDoes();
@@ -434,6 +436,47 @@ void TstData::memTableSortFilterLocate()
     m.setFilter([](const Record& r) { return r.value("QT").toDouble() > 1.5; });
     QCOMPARE(m.recordCount(), 3);
     QVERIFY(!m.locate("QT", 1.0));
+}
+
+// What a field appends to a line is its text, whatever the value holds.
+void TstData::appendedTextIsTheFieldsText_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    const auto t = [](FieldType f) { return int(f); };
+    QTest::newRow("text") << t(FieldType::String) << QVariant("PARAFUSO A\u00c7O") << "PARAFUSO A\u00c7O";
+    QTest::newRow("text, null") << t(FieldType::String) << QVariant() << "";
+    QTest::newRow("whole, 64 bits") << t(FieldType::Integer) << QVariant(qlonglong(-9223372036854775807LL))
+                                    << "-9223372036854775807";
+    QTest::newRow("whole, zero") << t(FieldType::Integer) << QVariant(qlonglong(0)) << "0";
+    QTest::newRow("whole, null") << t(FieldType::Integer) << QVariant() << "";
+    QTest::newRow("figure") << t(FieldType::Float) << QVariant(12.5) << "12,5";
+    QTest::newRow("figure, negative") << t(FieldType::Float) << QVariant(-0.1) << "-0,1";
+    QTest::newRow("figure, zero") << t(FieldType::Float) << QVariant(0.0) << "0";
+    QTest::newRow("figure, minus zero") << t(FieldType::Float) << QVariant(-0.0) << "0";
+    QTest::newRow("figure, large") << t(FieldType::Float) << QVariant(1e20) << "1E20";
+    QTest::newRow("figure, small") << t(FieldType::Float) << QVariant(2.5e-7) << "2,5E-7";
+    QTest::newRow("figure, 15 digits") << t(FieldType::Float) << QVariant(0.1 + 0.2) << "0,3";
+    QTest::newRow("date") << t(FieldType::Date) << QVariant(QDate(2026, 12, 18)) << "18/12/26";
+}
+
+void TstData::appendedTextIsTheFieldsText()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    MemTable m;
+    m.addField("F", FieldType(type), 40);
+    m.open();
+    m.append();
+    m.fieldByName("F").setValue(value);
+    m.post();
+    m.first();
+    QCOMPARE(m.fieldByName("F").asString(), text);
+    QString line = QStringLiteral("Cod:");
+    m.fieldByName("F").appendString(line);
+    QCOMPARE(line, QStringLiteral("Cod:") + text);
 }
 
 // The keys' sort against a stable sort with the values' own comparison, two columns of rows.

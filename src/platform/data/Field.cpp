@@ -6,10 +6,12 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace pf {
 
@@ -441,7 +443,7 @@ QVector<int> sortedOrder(const QVector<const QVector<QVariant>*>& rows, const QV
 
 // ---------------------------------------------------------------- Field
 
-const FieldDef& Field::def() const { return m_ds->m_fields[m_index]; }
+const FieldDef& Field::def() const { return std::as_const(m_ds->m_fields)[m_index]; }
 
 QVariant Field::value() const
 {
@@ -470,6 +472,46 @@ QString Field::asString() const
     default:
         return v.toString();
     }
+}
+
+void Field::appendString(QString& out) const
+{
+    const QVector<QVariant>& row = m_ds->currentValues();
+    if (m_index >= row.size())
+        return;
+    const QVariant& v = row[m_index];
+    if (values::isNull(v))
+        return;
+    // A text or a whole number as it is held, without a copy of its own.
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        if (def().type == FieldType::String) {
+            out += *static_cast<const QString*>(v.constData());
+            return;
+        }
+        break;
+    case QMetaType::LongLong:
+        if (def().type == FieldType::Integer) {
+            char buf[24];
+            const auto r = std::to_chars(buf, buf + sizeof buf, *static_cast<const qlonglong*>(v.constData()));
+            out += QLatin1StringView(buf, r.ptr - buf);
+            return;
+        }
+        break;
+    case QMetaType::Double:
+        if (def().type == FieldType::Float) {
+            const double d = *static_cast<const double*>(v.constData());
+            if (d == 0)
+                out += QLatin1Char('0');
+            else
+                appendGeneralNumber(out, d);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    out += asString();
 }
 
 int Field::asInteger() const

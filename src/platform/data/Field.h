@@ -42,6 +42,7 @@ public:
     QVariant value() const;
     bool isNull() const;
     QString asString() const;      // numbers and dates in the regional short forms
+    void appendString(QString& out) const;   // asString's text, appended
     int asInteger() const;
     double asFloat() const;
     QDate asDate() const;

@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <utility>
+
 namespace pf {
 
 namespace {
@@ -134,16 +136,22 @@ public:
     {
         const int n = int(m_fields.size());
         r.resize(n);
+        QVariant* cells = r.data();
+        const FieldDef* fields = std::as_const(m_fields).constData();
+        const bool* trim = std::as_const(m_trimRight).constData();
         for (int i = 0; i < n; ++i) {
-            QVariant& v = r[i];
+            QVariant& v = cells[i];
             if (v.isNull()) {
                 v = QVariant();
                 continue;
             }
-            if (m_trimRight[i])
+            if (trim[i])
                 values::trimRightInPlace(v);
-            if (!values::fits(m_fields[i], v))
-                v = values::coerce(m_fields[i], v);
+            // The driver's INTEGER and SMALLINT come as int; an integer field holds 64 bits.
+            if (v.typeId() == QMetaType::Int && fields[i].type == FieldType::Integer)
+                v = QVariant(qlonglong(*static_cast<const int*>(v.constData())));
+            else if (!values::fits(fields[i], v))
+                v = values::coerce(fields[i], v);
         }
     }
 

@@ -82,6 +82,16 @@ void appendCsvField(QString& line, const QString& value)
     line += QLatin1Char(';');
 }
 
+void endCsvField(QString& line, qsizetype from)
+{
+    if (needsQuotes(QStringView(line).sliced(from))) {
+        const QString value = line.sliced(from);
+        line.truncate(from);
+        appendField(line, value);
+    }
+    line += QLatin1Char(';');
+}
+
 QByteArray toWindows1252(const QString& text)
 {
     QByteArray out;

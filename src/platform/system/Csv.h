@@ -12,6 +12,9 @@ QString csvField(const QString& value);
 QString csvLine(const QStringList& fields);
 // Appends one field of such a line and its ";" to line.
 void appendCsvField(QString& line, const QString& value);
+// Ends the field the line holds from position from, written there as it is: quoted if it
+// needs quotes, then its ";".
+void endCsvField(QString& line, qsizetype from);
 
 // The text in Windows-1252 (the ANSI code page of the spreadsheets that open these files);
 // a character the code page lacks becomes "?".

@@ -483,21 +483,28 @@ qint32 strToInt(const QString& text)
 
 // ---- formatting ----
 
-QString floatToStr(double value)
+namespace {
+
+// floatToStr's text, appended with the given decimal separator.
+void appendFloatToStr(QString& out, double value, const QString& sep)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (std::isnan(value)) {
+        out += QLatin1StringView("NAN");
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value > 0 ? QLatin1StringView("INF") : QLatin1StringView("-INF");
+        return;
+    }
     Decimal d = toDecimal(value);
     roundDecimal(d, 15 - d.exponent); // 15 significant digits
-    if (d.digits.empty())
-        return QStringLiteral("0");
-    const QString sep = separators().decimal;
+    if (d.digits.empty()) {
+        out += QLatin1Char('0');
+        return;
+    }
     const char* p = d.digits.data();
     const qsizetype n = qsizetype(d.digits.size());
-    QString out;
-    out.reserve(n + qAbs(d.exponent) + sep.size() + 8);
+    out.reserve(out.size() + n + qAbs(d.exponent) + sep.size() + 8);
     if (d.negative)
         out += QLatin1Char('-');
     if (d.exponent > 15 || d.exponent < -3) {
@@ -508,7 +515,7 @@ QString floatToStr(double value)
         }
         out += QLatin1Char('E');
         out += QString::number(d.exponent - 1);
-        return out;
+        return;
     }
     if (d.exponent <= 0) {
         out += QLatin1Char('0');
@@ -523,18 +530,36 @@ QString floatToStr(double value)
         out += sep;
         appendDigits(out, p + d.exponent, n - d.exponent);
     }
+}
+
+} // namespace
+
+QString floatToStr(double value)
+{
+    QString out;
+    appendFloatToStr(out, value, separators().decimal);
     return out;
+}
+
+void appendGeneralNumber(QString& out, double value)
+{
+    // The program's general format, exponents included ("1E20", "1E-5"); a locale of other
+    // figures writes its own.
+    const Separators seps = separators();
+    if (seps.asciiFigures) {
+        appendFloatToStr(out, value, seps.decimal);
+        return;
+    }
+    QLocale l = locale();
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    out += l.toString(value, 'g', 15);
 }
 
 QString generalNumber(double value)
 {
-    // The program's general format, exponents included ("1E20", "1E-5"); a locale of other
-    // figures writes its own.
-    if (separators().asciiFigures)
-        return floatToStr(value);
-    QLocale l = locale();
-    l.setNumberOptions(QLocale::OmitGroupSeparator);
-    return l.toString(value, 'g', 15);
+    QString out;
+    appendGeneralNumber(out, value);
+    return out;
 }
 
 QString formatMask(const QString& mask, double value)

@@ -73,5 +73,6 @@ QString floatToStr(double value);
 // The value as locale()'s general format writes it with 15 significant digits, without
 // thousands separators ("1234,5", "1,5e+20"): QLocale::toString(value, 'g', 15).
 QString generalNumber(double value);
+void appendGeneralNumber(QString& out, double value);   // generalNumber's text, appended
 
 } // namespace pf
