@@ -185,7 +185,10 @@ void primeiroEUltimo(pf::DataSet& ds, QLineEdit* de, QLineEdit* ate)
 std::function<bool(const pf::Record&)> filtroFaixa(const QString& de, const QString& ate)
 {
     return [de, ate](const pf::Record& r) {
-        const QString codigo = r.value(QStringLiteral("CODIGO")).toString();
+        const QVariant& v = r.at(r.indexOf(QStringLiteral("CODIGO")));
+        const bool texto = v.typeId() == QMetaType::QString;
+        const QString outro = texto ? QString() : v.toString();
+        const QString& codigo = texto ? *static_cast<const QString*>(v.constData()) : outro;
         return QString::compare(codigo, de) >= 0 && QString::compare(codigo, ate) <= 0;
     };
 }

@@ -3,6 +3,7 @@
 #include "platform/system/Settings.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <cmath>
@@ -231,6 +232,44 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, expected);
         QCOMPARE(pf::formatMask(mask, value), expected);
+    }
+
+    // A mask of placeholders and separators writes what the same mask with a literal after it
+    // writes before that literal; in either locale, and on a thread that did not set it.
+    void plainMaskWritesWhatTheFullMaskWrites_data()
+    {
+        QTest::addColumn<QString>("mask");
+        for (const char* m : {"#,##0.00", "0.000", "#0", "#.##", ".00", "###,###.0", "000.00", "0", "#,##0.00000000"})
+            QTest::newRow(m) << QString::fromLatin1(m);
+    }
+    void plainMaskWritesWhatTheFullMaskWrites()
+    {
+        QFETCH(QString, mask);
+        QRandomGenerator rng(1987);
+        for (const QLocale& loc : {brazil, pointLocale}) {
+            pf::setLocale(loc);
+            QCOMPARE(pf::formatMask(QStringLiteral("#,##0.0"), 1234.5),
+                     QStringLiteral("1") + loc.groupSeparator() + QStringLiteral("234") + loc.decimalPoint() + QStringLiteral("5"));
+            QStringList plain, full;
+            QThread* t = QThread::create([&] {
+                for (int i = 0; i < 2000; ++i) {
+                    const double magnitude = std::pow(10.0, rng.bounded(-6, 16));
+                    const double v = (rng.bounded(2) ? -1 : 1) * rng.generateDouble() * magnitude;
+                    plain << pf::formatMask(mask, v);
+                    full << pf::formatMask(mask + QStringLiteral("'x'"), v).chopped(1);
+                }
+                const double edges[] = {0.0, -0.0, 0.5, 0.005, 0.995, 999.995, 1e15, -1e20, 123456.5};
+                for (const double v : edges) {
+                    plain << pf::formatMask(mask, v);
+                    full << pf::formatMask(mask + QStringLiteral("'x'"), v).chopped(1);
+                }
+            });
+            t->start();
+            t->wait();
+            delete t;
+            QCOMPARE(plain, full);
+            QVERIFY(plain.join(QString()).contains(loc.decimalPoint()) || !mask.contains(QLatin1Char('.')));
+        }
     }
 
     void floatToStr_data()

@@ -627,4 +627,15 @@ QString Record::asString(const QString& field) const
     return value(field).toString();
 }
 
+int Record::indexOf(const QString& field) const
+{
+    return m_ds->indexOf(field);
+}
+
+const QVariant& Record::at(int column) const
+{
+    static const QVariant none;
+    return column >= 0 && column < m_values->size() ? (*m_values)[column] : none;
+}
+
 } // namespace pf

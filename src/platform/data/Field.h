@@ -68,6 +68,9 @@ public:
     Record(const DataSet* ds, const QVector<QVariant>* values) : m_ds(ds), m_values(values) {}
     QVariant value(const QString& field) const;
     QString asString(const QString& field) const;
+    // A field's column, and a column's value without a copy (a null one past the row's end).
+    int indexOf(const QString& field) const;
+    const QVariant& at(int column) const;
 private:
     const DataSet* m_ds;
     const QVector<QVariant>* m_values;

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -32,10 +33,20 @@ Separators separatorsOf(const QLocale& loc)
 QLocale currentLocale(QLocale::Portuguese, QLocale::Brazil);
 Separators currentSeparators = separatorsOf(currentLocale);
 
-Separators separators()
+// Bumped by every change of the separators; each thread keeps its copy until then.
+std::atomic<int> separatorsVersion{0};
+
+const Separators& separators()
 {
-    QMutexLocker lock(&formatsMutex);
-    return currentSeparators;
+    thread_local int version = -1;
+    thread_local Separators kept;
+    const int now = separatorsVersion.load(std::memory_order_acquire);
+    if (version != now) {
+        QMutexLocker lock(&formatsMutex);
+        kept = currentSeparators;
+        version = separatorsVersion.load(std::memory_order_relaxed);
+    }
+    return kept;
 }
 
 QChar currentDateSeparator = QLatin1Char('/');
@@ -244,6 +255,7 @@ void setLocale(const QLocale& loc)
     QMutexLocker lock(&formatsMutex);
     currentLocale = loc;
     currentSeparators = separatorsOf(loc);
+    separatorsVersion.fetch_add(1, std::memory_order_release);
 }
 
 QChar dateSeparator()
@@ -545,7 +557,7 @@ void appendGeneralNumber(QString& out, double value)
 {
     // The program's general format, exponents included ("1E20", "1E-5"); a locale of other
     // figures writes its own.
-    const Separators seps = separators();
+    const Separators& seps = separators();
     if (seps.asciiFigures) {
         appendFloatToStr(out, value, seps.decimal);
         return;
@@ -562,36 +574,37 @@ QString generalNumber(double value)
     return out;
 }
 
-QString formatMask(const QString& mask, double value)
-{
-    if (mask.isEmpty() || !std::isfinite(value))
-        return floatToStr(value);
-    // A code's mask ("000000") and a whole number: its digits, padded with zeros.
-    if (std::abs(value) < 1e15 && value == std::trunc(value) &&
-        std::all_of(mask.cbegin(), mask.cend(), [](QChar c) { return c == QLatin1Char('0'); })) {
-        const qint64 n = qint64(value);
-        const QString digits = QString::number(n < 0 ? -n : n);
-        QString out;
-        out.reserve(mask.size() + 1);
-        if (n < 0)
-            out += QLatin1Char('-');
-        for (qsizetype i = digits.size(); i < mask.size(); ++i)
-            out += QLatin1Char('0');
-        out += digits;
-        return out;
-    }
+namespace {
 
-    // First pass: where the placeholders and the decimal point are.
+// What formatMask reads from a mask before it writes a figure.
+struct MaskShape {
+    QString mask;
+    bool zerosOnly = false;   // a code's mask ("000000")
+    bool plain = false;       // only placeholders, "," and at most one "."
+    bool thousands = false;
+    int decimalIndex = 0;     // placeholders before the decimal point
+    int maxDecimals = 0;
+    int forcedDecimals = 0;
+    int forcedInteger = 0;
+};
+
+MaskShape shapeOf(const QString& mask)
+{
+    MaskShape m;
+    m.mask = mask;
+    m.zerosOnly = std::all_of(mask.cbegin(), mask.cend(), [](QChar c) { return c == QLatin1Char('0'); });
     int digitCount = 0;   // placeholders
     int decimalIndex = -1; // placeholders before the decimal point
     int firstZero = -1;    // index of the first '0' placeholder
     int lastZero = -1;     // index of the last '0' placeholder
-    bool thousands = false;
+    int points = 0;
+    bool other = false;
     for (qsizetype i = 0; i < mask.size(); ++i) {
         const QChar c = mask.at(i);
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             const qsizetype close = mask.indexOf(c, i + 1);
             i = close < 0 ? mask.size() : close;
+            other = true;
         } else if (c == QLatin1Char('#')) {
             ++digitCount;
         } else if (c == QLatin1Char('0')) {
@@ -602,16 +615,64 @@ QString formatMask(const QString& mask, double value)
         } else if (c == QLatin1Char('.')) {
             if (decimalIndex < 0)
                 decimalIndex = digitCount;
+            ++points;
         } else if (c == QLatin1Char(',')) {
-            thousands = true;
+            m.thousands = true;
+        } else {
+            other = true;
         }
     }
     if (decimalIndex < 0)
         decimalIndex = digitCount;
-    const int maxDecimals = digitCount - decimalIndex;
-    const int forcedDecimals = lastZero >= decimalIndex ? lastZero + 1 - decimalIndex : 0;
-    const int forcedInteger =
-        (firstZero >= 0 && firstZero < decimalIndex) ? decimalIndex - firstZero : 0;
+    m.decimalIndex = decimalIndex;
+    m.maxDecimals = digitCount - decimalIndex;
+    m.forcedDecimals = lastZero >= decimalIndex ? lastZero + 1 - decimalIndex : 0;
+    m.forcedInteger = (firstZero >= 0 && firstZero < decimalIndex) ? decimalIndex - firstZero : 0;
+    m.plain = !other && points <= 1 && digitCount > 0;
+    return m;
+}
+
+// The shape of the mask last used on this thread: a report formats its figures with a few.
+const MaskShape& shapeFor(const QString& mask)
+{
+    thread_local MaskShape last[4];
+    thread_local int next = 0;
+    for (const MaskShape& m : last)
+        if (m.mask.size() == mask.size() && (m.mask.constData() == mask.constData() || m.mask == mask))
+            return m;
+    MaskShape& m = last[next];
+    next = (next + 1) % 4;
+    m = shapeOf(mask);
+    return m;
+}
+
+} // namespace
+
+QString formatMask(const QString& mask, double value)
+{
+    if (mask.isEmpty() || !std::isfinite(value))
+        return floatToStr(value);
+    const MaskShape& shape = shapeFor(mask);
+    // A code's mask ("000000") and a whole number: its digits, padded with zeros.
+    if (shape.zerosOnly && std::abs(value) < 1e15 && value == std::trunc(value)) {
+        const qint64 n = qint64(value);
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, n < 0 ? -n : n);
+        const qsizetype digits = r.ptr - buf;
+        QString out;
+        out.reserve(mask.size() + 1);
+        if (n < 0)
+            out += QLatin1Char('-');
+        if (digits < mask.size())
+            out.resize(out.size() + mask.size() - digits, QLatin1Char('0'));
+        out += QLatin1StringView(buf, digits);
+        return out;
+    }
+    const int maxDecimals = shape.maxDecimals;
+    const int forcedDecimals = shape.forcedDecimals;
+    const int forcedInteger = shape.forcedInteger;
+    const bool thousands = shape.thousands;
+    const int decimalIndex = shape.decimalIndex;
 
     Decimal d = toDecimal(value);
     roundDecimal(d, maxDecimals);
@@ -636,7 +697,7 @@ QString formatMask(const QString& mask, double value)
     const int shown = int(intDigits.size());
     const int shownDecimals = int(fracDigits.size());
 
-    const Separators seps = separators();
+    const Separators& seps = separators();
     const QString& decimalSep = seps.decimal;
     const QString& groupSep = seps.group;
 
@@ -655,6 +716,15 @@ QString formatMask(const QString& mask, double value)
             writeDigit(q);
         integerWritten = true;
     };
+    if (shape.plain) {
+        // Placeholders, separators and a point: the digits, grouped, then the decimals.
+        writeIntegerFrom(0);
+        if (shownDecimals > 0) {
+            out += decimalSep;
+            out += QLatin1StringView(fracDigits.data(), qsizetype(fracDigits.size()));
+        }
+        return out;
+    }
     bool decimalWritten = false;
     int placeholder = 0;
     for (qsizetype i = 0; i < mask.size(); ++i) {
