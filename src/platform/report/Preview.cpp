@@ -194,7 +194,12 @@ void Preview::fitPageWidth()
     const int margin = 24;
     // The room with no scroll bar shown: the fit does not depend on whether the last page
     // drawn (or the last report, in a kept preview) needed one.
-    const QSize room = m_area->maximumViewportSize();
+    if (m_area->size() != m_roomAt || m_area->style() != m_roomStyle) {
+        m_roomAt = m_area->size();
+        m_roomStyle = m_area->style();
+        m_room = m_area->maximumViewportSize();
+    }
+    const QSize room = m_room;
     const double w = std::max(100, room.width() - margin);
     const double h = std::max(100, room.height() - margin);
     double s = w / size.width();

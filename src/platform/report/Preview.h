@@ -9,6 +9,7 @@
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QStyle;
 
 namespace pf::report {
 
@@ -60,6 +61,11 @@ private:
     bool m_fitWidth = false;
     bool m_fitPage = false;
     QScrollArea* m_area = nullptr;
+    // The area's room with no scroll bar, for the size and style it was asked at (asking the
+    // scroll bars' hints each time is slow).
+    QSize m_roomAt;
+    const QStyle* m_roomStyle = nullptr;
+    QSize m_room;
     QLabel* m_view = nullptr;
     QLabel* m_pageLabel = nullptr;
     QPushButton *m_first = nullptr, *m_prior = nullptr, *m_next = nullptr, *m_last = nullptr;
