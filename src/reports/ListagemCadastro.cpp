@@ -74,6 +74,8 @@ TFormListaPessoa::TFormListaPessoa(const ConfigPessoa& config, QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TFormListaPessoa::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormListaPessoa::BitBtn2Click);
 
+    // Names in the readers' order, set before the rows come.
+    Tabela.setNameOrder({QStringLiteral("NOME")});
     try {
         Tabela.open();
         TabEmpresa.open();
@@ -95,7 +97,6 @@ void TFormListaPessoa::BitBtn1Click()
 void TFormListaPessoa::BitBtn2Click()
 {
     BitBtn2->setEnabled(false);
-    Tabela.setNameOrder({QStringLiteral("NOME")});
     Tabela.setSortFields({RadioGroup1->itemIndex() == 1 ? QStringLiteral("NOME") : QStringLiteral("CODIGO")});
     Tabela.first();
     mostraLayout();
@@ -108,9 +109,10 @@ void TFormListaPessoa::FormClose()
     if (m_fechado)
         return;
     m_fechado = true;
+    // Closed first: the rows go without being filtered and sorted again.
+    Tabela.close();
     Tabela.clearFilter();
     Tabela.setSortFields({QStringLiteral("CODIGO")});
-    Tabela.close();
     TabEmpresa.close();
 }
 

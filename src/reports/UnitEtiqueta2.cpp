@@ -166,8 +166,8 @@ void TFormEtiqueta2::FormClose()
         return;
     m_fechado = true;
     Tabela->TabEmpresa.close();
-    Tabela->TabProd.clearFilter();
     Tabela->TabProd.close();
+    Tabela->TabProd.clearFilter();
 }
 
 void TFormEtiqueta2::closeEvent(QCloseEvent* e)
