@@ -76,22 +76,24 @@ TFormEstFor::~TFormEstFor()
 // sums are grouped by the code, through the code and date index, before the product rows are joined.
 // The links are grouped by "PROD || ''" as well: by PROD alone the engine walks the code index of
 // every supplier's links instead of sorting the few of this one. The sums join on PROD itself.
-QString TFormEstFor::sqlLinhas()
+QString TFormEstFor::sqlLinhas(int base)
 {
+    // Only the value column the report prints: cost, sale price or average cost.
+    static const QString colunas[] = {QStringLiteral("p.CUSTO"), QStringLiteral("p.VALOR"), QStringLiteral("p.MEDIO")};
     return QStringLiteral(
-        "select s.PROD, p.NOME, p.UNIDADE, p.CLASSE, p.CUSTO, p.VALOR, p.MEDIO, s.EENT, s.ESAI, s.ORDEM from "
+        "select s.PROD, p.NOME, p.UNIDADE, p.CLASSE, %1, s.EENT, s.ESAI, s.ORDEM from "
         "(select f.PROD, min(f.ORDEM) as ORDEM, sum(e.ENTRADA) as EENT, sum(e.SAIDA) as ESAI from "
         "(select PROD, min(ID) as ORDEM from FORNEPROD where FORNE = ? group by PROD || '', PROD) f "
         "left join ESTFIC e on e.CODIGO = f.PROD and e.DATA between cast(? as date) and cast(? as date) "
         "group by f.PROD) s "
-        "left join PRODUTOS p on p.CODIGO = s.PROD");
+        "left join PRODUTOS p on p.CODIGO = s.PROD")
+        .arg(colunas[base >= 0 && base < 3 ? base : 0]);
 }
 
 // One statement, in one snapshot: each row made its line as the reader hands it over. The lines
 // go in by the order of the links, so that a group lists its products as they were linked.
 void TFormEstFor::geraLinhas(qint32 fornecedor, const QDate& de, const QDate& ate)
 {
-    const int cValor = 4 + RadioGroup4->itemIndex();   // CUSTO, VALOR, MEDIO
     auto col = [this](const char* n) { return TabCenCusto.indexOf(QLatin1String(n)); };
     const int tCodigo = col("CODIGO"), tNome = col("NOME"), tUnid = col("UNIDADE"), tClasse = col("CLASSE"),
               tEnt = col("ENTRADA"), tSai = col("SAIDA"), tCusto = col("CUSTO");
@@ -99,7 +101,7 @@ void TFormEstFor::geraLinhas(qint32 fornecedor, const QDate& de, const QDate& at
     QVector<qint64> ordem;
     QSet<QString> vistos;
     pf::selectEach(
-        pf::Connection::logon(), sqlLinhas(),
+        pf::Connection::logon(), sqlLinhas(RadioGroup4->itemIndex()),
         {pf::Param{QString(), fornecedor}, pf::Param{QString(), de}, pf::Param{QString(), ate}},
         [](const QSqlRecord&) {},
         [&](QVector<QVariant>& v) {
@@ -111,12 +113,12 @@ void TFormEstFor::geraLinhas(qint32 fornecedor, const QDate& de, const QDate& at
             l[tNome] = v.value(1).toString();
             l[tUnid] = v.value(2).toString();
             l[tClasse] = v.value(3).toString();
-            l[tEnt] = molde::numero(v.value(7));
-            l[tSai] = molde::numero(v.value(8));
-            l[tCusto] = molde::numero(v.value(cValor));
+            l[tEnt] = molde::numero(v.value(5));
+            l[tSai] = molde::numero(v.value(6));
+            l[tCusto] = molde::numero(v.value(4));
             l[tCodigo] = std::move(codigo);
             linhas.append(std::move(l));
-            ordem.append(v.value(9).toLongLong());
+            ordem.append(v.value(7).toLongLong());
         });
     QVector<int> pos(linhas.size());
     std::iota(pos.begin(), pos.end(), 0);

@@ -34,7 +34,7 @@ public:
     void FormClose();
 
     // The supplier's products with their sums of the period and their rows, in one statement.
-    static QString sqlLinhas();
+    static QString sqlLinhas(int base);   // base: the value radio's item (cost, sale, average)
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -283,7 +283,7 @@ void TstEstFor::querySumsOnce()
 {
     // One statement: the supplier's links through their index, each product's sums through the
     // code and date index, its row by code; no table read whole.
-    const QString plano = lt::plano(*m_env, TFormEstFor::sqlLinhas());
+    const QString plano = lt::plano(*m_env, TFormEstFor::sqlLinhas(0));
     QVERIFY2(plano.contains("IDX_FORNEPROD_FORNE") && plano.contains("IDX_ESTFIC_CODIGO_DATA") &&
                  plano.contains("IDX_PRODUTOS_CODIGO"),
              qPrintable(plano));
