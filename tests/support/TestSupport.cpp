@@ -281,6 +281,10 @@ void typeAndEnter(const QList<QPair<QWidget*, QString>>& steps)
 void showAndActivate(QWidget* w)
 {
     w->show();
+    // On an X server with no window manager, the focus can only go to a window on the screen.
+    if (!QTest::qWaitForWindowExposed(w, 2000))
+        throw std::runtime_error("window did not come on the screen");
+    w->activateWindow();
     QApplication::setActiveWindow(w);
     if (!QTest::qWaitForWindowActive(w, 2000))
         throw std::runtime_error("window did not become active");
