@@ -35,8 +35,9 @@ export ISC_PASSWORD
 SECURITY_DB=/var/lib/firebird/3.0/system/security3.fdb
 printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$ISC_PASSWORD" \
   | as_root isql-fb -q -user SYSDBA "$SECURITY_DB"
-# The server itself, not a wrapper, so that its pid is the one stopped at the end.
-as_root runuser -u firebird -- sh -c 'echo $$; exec /usr/sbin/firebird' > "$BUILD/firebird-server.pid" 2> "$BUILD/firebird-server.log" &
+# The server under its guardian, which starts it again if it dies (Firebird 3.0.11 has been seen
+# to crash under the tests' random link cuts); stopping the guardian at the end stops both.
+as_root runuser -u firebird -- sh -c 'echo $$; exec /usr/sbin/fbguard -forever' > "$BUILD/firebird-server.pid" 2> "$BUILD/firebird-server.log" &
 for _ in $(seq 1 50); do [ -s "$BUILD/firebird-server.pid" ] && break; sleep 0.1; done
 FB_PID="$(head -n 1 "$BUILD/firebird-server.pid")"
 for _ in $(seq 1 50); do

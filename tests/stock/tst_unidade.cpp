@@ -90,14 +90,36 @@ DadosNota nota(const QString& documento, int itens, int k)
     return n;
 }
 
+// The test's own reads. The server has been seen to die under the random cuts (a segmentation
+// fault of Firebird 3.0.11) and its guardian starts it again: the test's connection is then
+// opened again, for up to 10 s.
+QVariant lido(const QString& sql, const QVariantList& v = {})
+{
+    for (int i = 0;; ++i) {
+        try {
+            return ts::scalar(sql, v);
+        } catch (const pf::DbError&) {
+            if (i >= 50)
+                throw;
+            if (i == 0)
+                qInfo("the test's connection to the server broke; opening it again");
+            QThread::msleep(200);
+            try {
+                pf::Connection::logon().reopen();
+            } catch (const pf::DbError&) {
+            }
+        }
+    }
+}
+
 int rows(const QString& where, const QVariantList& v = {})
 {
-    return ts::scalar(QStringLiteral("SELECT COUNT(*) FROM ESTFIC WHERE ") + where, v).toInt();
+    return lido(QStringLiteral("SELECT COUNT(*) FROM ESTFIC WHERE ") + where, v).toInt();
 }
 
 int logs()
 {
-    return ts::scalar("SELECT COUNT(*) FROM LOGS").toInt();
+    return lido("SELECT COUNT(*) FROM LOGS").toInt();
 }
 
 // The desk's connection through the relay.
