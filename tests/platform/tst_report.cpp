@@ -691,6 +691,17 @@ void TestReport::previewNavigatesAndZooms()
     QVERIFY2(std::abs(pageWidthPx - (area->maximumViewportSize().width() - 24)) <= 2,
              qPrintable(QString("%1 / %2").arg(pageWidthPx).arg(area->maximumViewportSize().width())));
     QVERIFY(pageWidthPx <= area->viewport()->width());
+    // Made narrower, the preview fits the page to its new room, not to the room it had.
+    const QSize first = p.size();
+    p.resize(first.width() - 200, first.height());
+    QApplication::processEvents();
+    const int narrowerPx = view->pixmap().width() / view->pixmap().devicePixelRatio();
+    QVERIFY2(narrowerPx < pageWidthPx && std::abs(narrowerPx - (area->maximumViewportSize().width() - 24)) <= 2,
+             qPrintable(QString("%1 / %2, before %3").arg(narrowerPx).arg(area->maximumViewportSize().width()).arg(pageWidthPx)));
+    // And back: the first fit again.
+    p.resize(first);
+    QApplication::processEvents();
+    QCOMPARE(int(view->pixmap().width() / view->pixmap().devicePixelRatio()), pageWidthPx);
     p.findChild<QPushButton*>("NextButton")->click();
     QCOMPARE(p.currentPage(), 1);
     p.findChild<QPushButton*>("LastButton")->click();
