@@ -114,6 +114,15 @@ void leFirma(pf::Connection& c)
 void porFornecedor()
 {
     pf::Connection& c = pf::Connection::logon();
+    const auto bare = [&] {
+        leTudo(c,
+               QStringLiteral("select p.CODIGO, p.NOME, p.UNIDADE, p.CLASSE, p.CUSTO, sum(e.ENTRADA), sum(e.SAIDA) "
+                              "from (select distinct PROD from FORNEPROD where FORNE = ?) f "
+                              "join PRODUTOS p on p.CODIGO = f.PROD "
+                              "left join ESTFIC e on e.CODIGO = f.PROD and e.DATA between ? and ? "
+                              "group by p.CODIGO, p.NOME, p.UNIDADE, p.CLASSE, p.CUSTO order by p.CLASSE"),
+               {1, inicioDoAno(), hoje()});
+    };
     janelaAberta<TFormEstFor>(
         QStringLiteral("movements by supplier (a year, one supplier)"),
         [](TFormEstFor& w) {
@@ -121,19 +130,14 @@ void porFornecedor()
             w.ComboBox1->setCurrentIndex(0);
         },
         [](TFormEstFor& w) { return w.BitBtn2; },
-        [&] {
-            leTudo(c,
-                   QStringLiteral("select p.CODIGO, p.NOME, p.UNIDADE, p.CLASSE, p.CUSTO, sum(e.ENTRADA), sum(e.SAIDA) "
-                                  "from (select distinct PROD from FORNEPROD where FORNE = ?) f "
-                                  "join PRODUTOS p on p.CODIGO = f.PROD "
-                                  "left join ESTFIC e on e.CODIGO = f.PROD and e.DATA between ? and ? "
-                                  "group by p.CODIGO, p.NOME, p.UNIDADE, p.CLASSE, p.CUSTO order by p.CLASSE"),
-                   {1, inicioDoAno(), hoje()});
-        },
+        bare,
         [&] {
             leTudo(c, QStringLiteral("select CODIGO, NOME from FORNECEDOR"));
             leFirma(c);
         });
+    // The run's one statement read alone, against the bare, in alternated runs.
+    compara(QStringLiteral("  movements by supplier, the run's statement read alone against the bare"), 300,
+            [&] { leTudo(c, TFormEstFor::sqlLinhas(0), {1, inicioDoAno(), hoje()}); }, bare, 0);
 }
 
 // Every cost centre ("000000"), a year, at cost.
