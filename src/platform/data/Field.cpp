@@ -22,11 +22,20 @@ double roundHalfEven(double v)
     return std::nearbyint(v);   // default rounding mode: to nearest, halves to even
 }
 
-QString floatText(double v)
+// A figure's text, appended: zero (of either sign) as "0", else the general format.
+void appendFloatText(QString& out, double v)
 {
     if (v == 0)
-        return QStringLiteral("0");
-    return pf::generalNumber(v);
+        out += QLatin1Char('0');
+    else
+        pf::appendGeneralNumber(out, v);
+}
+
+QString floatText(double v)
+{
+    QString out;
+    appendFloatText(out, v);
+    return out;
 }
 
 // Typed value for a field from whatever the driver or a caller gave.
@@ -500,11 +509,7 @@ void Field::appendString(QString& out) const
         break;
     case QMetaType::Double:
         if (def().type == FieldType::Float) {
-            const double d = *static_cast<const double*>(v.constData());
-            if (d == 0)
-                out += QLatin1Char('0');
-            else
-                appendGeneralNumber(out, d);
+            appendFloatText(out, *static_cast<const double*>(v.constData()));
             return;
         }
         break;
