@@ -30,6 +30,8 @@ private slots:
     void standardIconsFollowTheStyle();
     void appendedItemsActAsTheComboBoxOwn_data();
     void appendedItemsActAsTheComboBoxOwn();
+    void longListIsAsWideAsItsWidestText_data();
+    void longListIsAsWideAsItsWidestText();
     void focusedButtonShowsAFrame_data();
     void focusedButtonShowsAFrame();
 };
@@ -290,6 +292,63 @@ void TstControls::appendedItemsActAsTheComboBoxOwn()
     forms::appendItems(combo, {"00009 - OUTRO"}, {9});
     QCOMPARE(combo->currentIndex(), 0);
     QCOMPARE(combo->currentData().toInt(), 9);
+}
+
+void TstControls::longListIsAsWideAsItsWidestText_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("widest");   // the item with the long name
+    QTest::addColumn<int>("floor");    // the list's own minimum of characters
+    QTest::newRow("a few items") << 3 << 1 << 0;
+    QTest::newRow("long list, the long name last") << 1000 << 999 << 0;
+    QTest::newRow("long list, the long name first") << 1000 << 0 << 0;
+    QTest::newRow("long list, a floor above its texts") << 200 << 100 << 60;
+}
+
+// A list of many items takes the width of its widest text, as Qt's own measure of every item
+// gives it, at most a few characters more; a list of a few is left to Qt.
+void TstControls::longListIsAsWideAsItsWidestText()
+{
+    QFETCH(int, items);
+    QFETCH(int, widest);
+    QFETCH(int, floor);
+    QStringList texts;
+    for (int i = 0; i < items; ++i)
+        texts << QStringLiteral("%1 - %2").arg(i + 1, 5, 10, QLatin1Char('0'))
+                     .arg(i == widest ? QStringLiteral("FORNECEDOR DE MATERIAIS DE CONSTRUCAO LTDA") : QStringLiteral("ITEM"));
+    QWidget w;
+    auto* lay = new QVBoxLayout(&w);
+    auto* ours = new QComboBox(&w);
+    auto* qts = new QComboBox(&w);
+    lay->addWidget(ours);
+    lay->addWidget(qts);
+    if (floor > 0) {
+        ours->setMinimumContentsLength(floor);
+        qts->setMinimumContentsLength(floor);
+    }
+    forms::useItemList(ours);
+    ours->setEditable(true);
+    qts->setEditable(true);
+    forms::appendItems(ours, texts);
+    qts->addItems(texts);
+    w.show();   // Qt measures its items as the list is first shown
+    QApplication::processEvents();
+    QCOMPARE(ours->count(), items);
+    const QFontMetrics fm = ours->fontMetrics();
+    const int longest = fm.boundingRect(texts[widest]).width();
+    if (items <= 32) {
+        QCOMPARE(ours->sizeAdjustPolicy(), QComboBox::AdjustToContentsOnFirstShow);
+        QCOMPARE(ours->sizeHint().width(), qts->sizeHint().width());
+        return;
+    }
+    QCOMPARE(ours->sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    QVERIFY(ours->minimumContentsLength() >= floor);
+    QVERIFY2(ours->sizeHint().width() >= qts->sizeHint().width(),
+             qPrintable(QStringLiteral("%1 < %2").arg(ours->sizeHint().width()).arg(qts->sizeHint().width())));
+    const int slack = ours->iconSize().width() + 4 + fm.horizontalAdvance(QLatin1Char('X'));
+    QVERIFY2(ours->sizeHint().width() <= qts->sizeHint().width() + slack,
+             qPrintable(QStringLiteral("%1 > %2 + %3").arg(ours->sizeHint().width()).arg(qts->sizeHint().width()).arg(slack)));
+    QVERIFY(ours->sizeHint().width() > longest);
 }
 
 void TstControls::focusedButtonShowsAFrame_data()

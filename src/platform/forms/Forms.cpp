@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace pf::forms {
 
 namespace {
@@ -354,6 +356,35 @@ void useItemList(QComboBox* combo)
         combo->setModel(new ItemList(combo));
 }
 
+namespace {
+
+// A long list is as wide as the widest of its longest texts. Qt would measure the text of every
+// item for the list's width as the window opens (the text shaped, some microseconds an item):
+// most of the opening of a window that lists a thousand suppliers.
+constexpr int kMeasuredTexts = 32;
+
+void sizeByLongestTexts(QComboBox* combo)
+{
+    const int n = combo->count();
+    if (n <= kMeasuredTexts || combo->sizeAdjustPolicy() != QComboBox::AdjustToContentsOnFirstShow)
+        return;
+    QStringList texts;
+    texts.reserve(n);
+    for (int i = 0; i < n; ++i)
+        texts.append(combo->itemText(i));
+    std::nth_element(texts.begin(), texts.begin() + (kMeasuredTexts - 1), texts.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    const QFontMetrics fm = combo->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < kMeasuredTexts; ++i)
+        widest = std::max(widest, fm.boundingRect(texts[i]).width());
+    const int x = std::max(1, fm.horizontalAdvance(QLatin1Char('X')));
+    combo->setMinimumContentsLength(std::max(combo->minimumContentsLength(), (widest + x - 1) / x));
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+}
+
+} // namespace
+
 void appendItems(QComboBox* combo, const QStringList& texts, const QVariantList& data)
 {
     // An empty list with the standard model takes the plain one; a list with items keeps its
@@ -361,12 +392,12 @@ void appendItems(QComboBox* combo, const QStringList& texts, const QVariantList&
     if (combo->count() == 0 && combo->modelColumn() == 0 && combo->model()->parent() == combo &&
         qobject_cast<QStandardItemModel*>(combo->model()) && combo->model()->columnCount() <= 1)
         useItemList(combo);
-    if (auto* list = dynamic_cast<ItemList*>(combo->model())) {
+    if (auto* list = dynamic_cast<ItemList*>(combo->model()))
         list->append(texts, data);
-        return;
-    }
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        combo->addItem(texts[i], data.value(i));
+    else
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            combo->addItem(texts[i], data.value(i));
+    sizeByLongestTexts(combo);
 }
 
 } // namespace pf::forms

@@ -49,7 +49,8 @@ void focusAfterLeave(QWidget* w);
 void useItemList(QComboBox* combo);
 
 // Appends the items to the list in one insertion: a list of thousands opens at once. data, where
-// given, is each item's data (as addItem's userData).
+// given, is each item's data (as addItem's userData). A list of many items is then as wide as the
+// widest of its longest texts, which are the only ones measured.
 void appendItems(QComboBox* combo, const QStringList& texts, const QVariantList& data = {});
 
 } // namespace pf::forms
