@@ -261,21 +261,27 @@ void TFormFicMov2::BitBtn2Click()
                   cEnt = col("ENTRADA"), cSai = col("SAIDA"), cNf = col("NFISCAL"), cCc = col("CCUSTO"),
                   cPed = col("PEDIDO"), cCli = col("CLIENTE"), cLote = col("SDATA");
         auto inteiro = [](const QVariant& v) { return v.isNull() ? 0 : v.toInt(); };
+        auto numero = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toDouble()); };
+        const QVariant nulo;
+        const int n = TabEstFic.recordCount();
         QVector<QVector<QVariant>> linhas;
-        for (int r = 0; r < TabEstFic.recordCount(); ++r) {
+        linhas.reserve(n);
+        for (int r = 0; r < n; ++r) {
+            // Each value read where the row holds it.
             const QVector<QVariant> m = TabEstFic.rowValues(r);
+            auto em = [&m, &nulo](int c) -> const QVariant& { return c >= 0 && c < m.size() ? m[c] : nulo; };
             QVector<QVariant> l(TabFicha.fieldCount());
-            l[0] = m.value(cCodigo);
-            l[1] = m.value(cData);
-            l[2] = m.value(cHist);
-            l[3] = m.value(cEnt).isNull() ? QVariant() : QVariant(m.value(cEnt).toDouble());
-            l[4] = m.value(cSai).isNull() ? QVariant() : QVariant(m.value(cSai).toDouble());
-            l[5] = m.value(cNf).isNull() ? QString() : QString::number(m.value(cNf).toInt());
-            l[6] = inteiro(m.value(cCc));
-            l[7] = inteiro(m.value(cPed));
-            l[8] = inteiro(m.value(cCli));
-            l[9] = m.value(cLote);
-            l[10] = inteiro(m.value(cId));
+            l[0] = em(cCodigo);
+            l[1] = em(cData);
+            l[2] = em(cHist);
+            l[3] = numero(em(cEnt));
+            l[4] = numero(em(cSai));
+            l[5] = em(cNf).isNull() ? QString() : QString::number(em(cNf).toInt());
+            l[6] = inteiro(em(cCc));
+            l[7] = inteiro(em(cPed));
+            l[8] = inteiro(em(cCli));
+            l[9] = em(cLote);
+            l[10] = inteiro(em(cId));
             linhas.append(std::move(l));
         }
         TabFicha.carrega(std::move(linhas));
