@@ -299,19 +299,25 @@ void TstControls::longListIsAsWideAsItsWidestText_data()
     QTest::addColumn<int>("items");
     QTest::addColumn<int>("widest");   // the item with the long name
     QTest::addColumn<int>("floor");    // the list's own minimum of characters
-    QTest::newRow("a few items") << 3 << 1 << 0;
-    QTest::newRow("long list, the long name last") << 1000 << 999 << 0;
-    QTest::newRow("long list, the long name first") << 1000 << 0 << 0;
-    QTest::newRow("long list, a floor above its texts") << 200 << 100 << 60;
+    QTest::addColumn<int>("before");   // items of short names filled first, then cleared, before the window shows
+    QTest::newRow("a few items") << 3 << 1 << 0 << 0;
+    QTest::newRow("long list, the long name last") << 1000 << 999 << 0 << 0;
+    QTest::newRow("long list, the long name first") << 1000 << 0 << 0 << 0;
+    QTest::newRow("long list, a floor above its texts") << 200 << 100 << 60 << 0;
+    QTest::newRow("a long list filled again with a few") << 3 << 2 << 0 << 1000;
+    QTest::newRow("a few filled again with a long list") << 1000 << 500 << 0 << 3;
+    QTest::newRow("a long list filled again with a wider one") << 1000 << 500 << 20 << 1000;
 }
 
 // A list of many items takes the width of its widest text, as Qt's own measure of every item
-// gives it, at most a few characters more; a list of a few is left to Qt.
+// gives it, at most a few characters more; a list of a few is left to Qt. Until the window shows,
+// the last filling is the one measured, as with Qt's own measure.
 void TstControls::longListIsAsWideAsItsWidestText()
 {
     QFETCH(int, items);
     QFETCH(int, widest);
     QFETCH(int, floor);
+    QFETCH(int, before);
     QStringList texts;
     for (int i = 0; i < items; ++i)
         texts << QStringLiteral("%1 - %2").arg(i + 1, 5, 10, QLatin1Char('0'))
@@ -329,6 +335,13 @@ void TstControls::longListIsAsWideAsItsWidestText()
     forms::useItemList(ours);
     ours->setEditable(true);
     qts->setEditable(true);
+    if (before > 0) {
+        QStringList first;
+        for (int i = 0; i < before; ++i)
+            first << QStringLiteral("%1 - ITEM").arg(i + 1, 5, 10, QLatin1Char('0'));
+        forms::appendItems(ours, first);
+        ours->clear();
+    }
     forms::appendItems(ours, texts);
     qts->addItems(texts);
     w.show();   // Qt measures its items as the list is first shown
@@ -338,6 +351,7 @@ void TstControls::longListIsAsWideAsItsWidestText()
     const int longest = fm.boundingRect(texts[widest]).width();
     if (items <= 32) {
         QCOMPARE(ours->sizeAdjustPolicy(), QComboBox::AdjustToContentsOnFirstShow);
+        QCOMPARE(ours->minimumContentsLength(), floor);
         QCOMPARE(ours->sizeHint().width(), qts->sizeHint().width());
         return;
     }

@@ -360,14 +360,26 @@ namespace {
 
 // A long list is as wide as the widest of its longest texts. Qt would measure the text of every
 // item for the list's width as the window opens (the text shaped, some microseconds an item):
-// most of the opening of a window that lists a thousand suppliers.
+// most of the opening of a window that lists a thousand suppliers. Until the list is shown, as
+// with Qt's own measure, each filling counts; the list's own minimum is kept aside meanwhile.
 constexpr int kMeasuredTexts = 32;
+const char* const kOwnMinimum = "pfOwnMinimumContents";
 
 void sizeByLongestTexts(QComboBox* combo)
 {
-    const int n = combo->count();
-    if (n <= kMeasuredTexts || combo->sizeAdjustPolicy() != QComboBox::AdjustToContentsOnFirstShow)
+    const QVariant own = combo->property(kOwnMinimum);
+    if (own.isValid() ? combo->isVisible() : combo->sizeAdjustPolicy() != QComboBox::AdjustToContentsOnFirstShow)
         return;
+    const int floor = own.isValid() ? own.toInt() : combo->minimumContentsLength();
+    const int n = combo->count();
+    if (n <= kMeasuredTexts) {
+        if (own.isValid()) {   // a short list again: Qt's own measure
+            combo->setProperty(kOwnMinimum, QVariant());
+            combo->setMinimumContentsLength(floor);
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+        }
+        return;
+    }
     QStringList texts;
     texts.reserve(n);
     for (int i = 0; i < n; ++i)
@@ -379,7 +391,8 @@ void sizeByLongestTexts(QComboBox* combo)
     for (int i = 0; i < kMeasuredTexts; ++i)
         widest = std::max(widest, fm.boundingRect(texts[i]).width());
     const int x = std::max(1, fm.horizontalAdvance(QLatin1Char('X')));
-    combo->setMinimumContentsLength(std::max(combo->minimumContentsLength(), (widest + x - 1) / x));
+    combo->setProperty(kOwnMinimum, floor);
+    combo->setMinimumContentsLength(std::max(floor, (widest + x - 1) / x));
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 }
 
