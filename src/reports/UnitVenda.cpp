@@ -65,13 +65,14 @@ void TFormVenda::FormCreate()
 }
 
 // The columns the table prints and groups by: the others would only be carried, a sixth of the
-// run for a large register. The database gives them in the table's order, ties in the register's
-// own: the table's sort then only checks them (it sorts again where the database compares texts
-// otherwise), and the rows lie in memory in the order they print.
+// run for a large register. The database gives them by group and name as stored, ties in the
+// register's own order; the table's own sort then puts the names in the readers' order, ties
+// left as they came. Sorting by the collated name in the database as well takes longer than
+// that second sort, accented names and all.
 QString TFormVenda::sqlProdutos(bool todos)
 {
     return QStringLiteral("Select Codigo,    Nome,    unidade,   Classe,  valor,  referencia\nfrom produtos %1"
-                          "\norder by Classe, Nome collate WIN_PTBR, Nome, rdb$db_key")
+                          "\norder by Classe, Nome, rdb$db_key")
         .arg(todos ? QString() : QStringLiteral("\nwhere classe = ?"));
 }
 
