@@ -11,8 +11,12 @@ bool DataSetSource::first()
 
 int DataSetSource::column(const QString& field) const
 {
+    // The very text asked before first, then an equal one.
     for (const auto& c : std::as_const(m_columns))
-        if ((c.first.constData() == field.constData() && c.first.size() == field.size()) || c.first == field)
+        if (c.first.constData() == field.constData() && c.first.size() == field.size())
+            return c.second;
+    for (const auto& c : std::as_const(m_columns))
+        if (c.first == field)
             return c.second;
     const int coluna = m_ds.indexOf(field);
     m_columns.append({field, coluna});

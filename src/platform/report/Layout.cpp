@@ -327,12 +327,17 @@ QString defaultFieldText(const QVariant& v)
     case QMetaType::QDateTime: return v.toDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss"));
     case QMetaType::Double:
     case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
+    // Codes and counts: their digits, without the variant's generic conversion.
+    case QMetaType::Int: return QString::number(*static_cast<const int*>(v.constData()));
+    case QMetaType::LongLong: return QString::number(*static_cast<const qlonglong*>(v.constData()));
     default: return v.toString();
     }
 }
 
 // An item of a band resolved for one print; page numbers are filled in when placed.
 struct Pending {
+    // Made in place in a band's list, member by member: not cleared to zero first.
+    Pending() {}
     PageItem item;
     QString pageFormat; // non-empty: a page-number text
 };
@@ -461,7 +466,7 @@ private:
         if (L.m_pageNumber > 0)
             finishPage(false);
         // Room for as many items as the page before held: a long page does not grow step by step.
-        const qsizetype antes = model.pages.isEmpty() ? 256 : model.pages.last().items.size();
+        const qsizetype antes = model.pages.isEmpty() ? 512 : model.pages.last().items.size();
         model.pages.append(Page());
         model.pages.last().items.reserve(antes + 16);
         ++L.m_pageNumber;
@@ -577,25 +582,29 @@ private:
         }
     }
 
-    void addText(std::vector<Pending>& out, const Item& it, const QString& text, const QString& pageFormat = {})
+    void addText(std::vector<Pending>& out, const Item& it, QString text, const QString& pageFormat = {})
     {
         if (text.isEmpty() && pageFormat.isEmpty())
             return;
-        Pending p;
-        p.item.kind = PageItem::Kind::Text;
         double w = it.rect.width();
         double h = it.rect.height();
         if (w <= 0 || h <= 0) {
-            // A page number is measured with room for three digits.
-            const QString sample = pageFormat.isEmpty()
-                ? text
-                : QString(pageFormat).replace(QStringLiteral("%1"), QStringLiteral("000")).replace(QStringLiteral("%2"), QStringLiteral("000"));
-            const QSizeF size = textSizeMm(w <= 0 ? sample : QString(), it.font);
+            // A page number is measured with room for three digits; an item of a set width only
+            // for its font's height.
+            QString pagina;
+            if (w <= 0 && !pageFormat.isEmpty())
+                pagina = QString(pageFormat).replace(QStringLiteral("%1"), QStringLiteral("000")).replace(QStringLiteral("%2"), QStringLiteral("000"));
+            static const QString none;
+            const QString& sample = w > 0 ? none : pageFormat.isEmpty() ? text : pagina;
+            const QSizeF size = textSizeMm(sample, it.font);
             if (w <= 0)
                 w = size.width();
             if (h <= 0)
                 h = size.height();
         }
+        // Made in place in the band's list: an item is moved once, onto its page.
+        Pending& p = out.emplace_back();
+        p.item.kind = PageItem::Kind::Text;
         p.item.font = it.font;
         p.item.whole = it.rect.width() <= 0 || it.whole;
         if (it.whole && it.rect.width() > 0) {
@@ -605,19 +614,17 @@ private:
                 p.item.font.points = std::max(kSmallest, p.item.font.points - kStep);
         }
         p.item.rect = QRectF(it.rect.x(), it.rect.y(), w, h);
-        p.item.text = text;
+        p.item.text = std::move(text);
         p.item.align = it.align;
         p.pageFormat = pageFormat;
-        out.push_back(std::move(p));
     }
 
     void addLine(std::vector<Pending>& out, QPointF a, QPointF b, double pen)
     {
-        Pending p;
+        Pending& p = out.emplace_back();
         p.item.kind = PageItem::Kind::Line;
         p.item.setLine(QLineF(a, b));
         p.item.penMm = pen;
-        out.push_back(std::move(p));
     }
 
     // A band's items are resolved into a list kept from an earlier print (a band may print
@@ -672,7 +679,7 @@ private:
                     s = s.left(it.maxChars);
                 if (it.trimmed)
                     s = s.trimmed();
-                addText(out, it, s);
+                addText(out, it, std::move(s));
                 break;
             }
             case ItemKind::Figure: {
@@ -684,9 +691,9 @@ private:
                     if (!ok)
                         value = 0;
                 }
-                const QString s = figureString(it, value);
+                QString s = figureString(it, value);
                 const size_t before = out.size();
-                addText(out, it, s);
+                addText(out, it, std::move(s));
                 if (out.size() > before) {
                     out.back().item.numeric = true;
                     out.back().item.number = value;
@@ -711,22 +718,20 @@ private:
                 break;
             }
             case ItemKind::Frame: {
-                Pending p;
+                Pending& p = out.emplace_back();
                 p.item.kind = PageItem::Kind::Rect;
                 p.item.rect = it.rect;
                 p.item.penMm = it.penMm;
-                out.push_back(std::move(p));
                 break;
             }
             case ItemKind::Image: {
                 if (it.image.isNull())
                     break;
-                Pending p;
+                Pending& p = out.emplace_back();
                 p.item.kind = PageItem::Kind::Image;
                 p.item.rect = it.rect;
                 p.item.image = std::make_shared<const QImage>(it.image);
                 p.item.keepAspect = it.keepAspect;
-                out.push_back(std::move(p));
                 break;
             }
             case ItemKind::Barcode39: {
@@ -740,12 +745,11 @@ private:
                     module = std::min(module, it.rect.width() / bars.widthModules);   // held to its room
                 const double h = it.rect.height() > 0 ? it.rect.height() : 10;
                 // One item for the symbol: a sheet of labels holds thousands of bars.
-                Pending p;
+                Pending& p = out.emplace_back();
                 p.item.kind = PageItem::Kind::Bar;
                 p.item.rect = QRectF(it.rect.x(), it.rect.y(), bars.widthModules * module, h);
                 p.item.text = it.text;
                 p.item.number = module;
-                out.push_back(std::move(p));
                 break;
             }
             }
