@@ -71,6 +71,7 @@ public:
     bool toBottom = false;    // Line: ends at the band's bottom (addVRule with y2 < 0)
 
     Item& setText(const QString& t) { text = t; return *this; }
+    Item& setText(QString&& t) { text = std::move(t); return *this; }
     Item& setValue(double v) { value = v; return *this; }
     Item& setVisible(bool v) { visible = v; return *this; }
     Item& setName(const QString& n) { name = n; return *this; }
