@@ -214,10 +214,8 @@ Resultado compara(const QString& nome, int vezes, const std::function<void()>& p
                   const std::function<void()>& bare, double alvo, const QString& extra)
 {
     QVector<double> p, b;
-    for (int i = 0; i < vezes; ++i) {
-        p << ms(programa);
-        b << ms(bare);
-    }
+    for (int i = 0; i < vezes; ++i)
+        par(i, p, programa, b, bare);
     Resultado r{mediana(p), mediana(b)};
     linha(nome, r, alvo, extra);
     return r;
@@ -430,8 +428,7 @@ pf::report::PageModel relatorio(const QString& nome, const std::function<QPushBu
     g_copiaModelo = false;
     for (int i = 0; i < vezes; ++i) {
         QPushButton* botao = abre();
-        p << ms([&] { rodaRelatorio(botao); });
-        b << ms(bare);
+        par(i, p, [&] { rodaRelatorio(botao); }, b, bare);
         e << ms(motor);
     }
     g_copiaModelo = true;

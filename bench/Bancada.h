@@ -95,8 +95,13 @@ template <typename F> double ms(F&& f);
 // Peak resident memory (MB) while fn runs; the high-water mark is reset first.
 double picoMemoria(const std::function<void()>& fn);
 
-// One scenario's line: the program's and the bare SQL's medians over runs (alternated,
-// program first), the ratio, and the target it must meet. Returns the ratio.
+// The i-th pair of a line's runs: the program first in even pairs, the bare first in odd ones.
+// Whichever runs second runs where the other left the caches and the heap (its rows just read
+// and freed); in turns, each side runs as often in either place.
+template <typename P, typename B> void par(int i, QVector<double>& p, P&& programa, QVector<double>& b, B&& bare);
+
+// One scenario's line: the program's and the bare SQL's medians over runs (in pairs, each side
+// first in every other pair), the ratio, and the target it must meet. Returns the ratio.
 struct Resultado {
     double programa = 0, bare = 0;
     double motor = 0;   // the engine's own time for the bare's passes; 0: not measured
@@ -156,6 +161,17 @@ template <typename F> double ms(F&& f)
     const qint64 t0 = agoraNs();
     f();
     return (agoraNs() - t0) / 1e6;
+}
+
+template <typename P, typename B> void par(int i, QVector<double>& p, P&& programa, QVector<double>& b, B&& bare)
+{
+    if (i % 2) {
+        b << ms(bare);
+        p << ms(programa);
+    } else {
+        p << ms(programa);
+        b << ms(bare);
+    }
 }
 
 } // namespace bancada

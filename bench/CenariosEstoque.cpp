@@ -116,8 +116,7 @@ void saidaDoCampo(const Firma& f)
     QVector<double> p, b;
     for (const QString& x : k) {
         bare(x);   // the product's pages in the cache for both sides
-        p << ms([&] { programa(x); });
-        b << ms([&] { bare(x); });
+        par(int(p.size()), p, [&] { programa(x); }, b, [&] { bare(x); });
     }
     // Where the bare time goes, statement by statement.
     QVector<QVector<double>> partes(5);
@@ -207,13 +206,11 @@ void lancamentos(const Firma& f)
     };
     for (bool entrada : {true, false}) {
         QVector<double> p, b;
-        for (const QString& x : k) {
-            p << ms([&] {
+        for (const QString& x : k)
+            par(int(p.size()), p, [&] {
                 if (Lancamento(c, dados(x, entrada)).situacao != ResultadoLancamento::Lancado)
                     throw std::runtime_error("a benchmark posting was not written");
-            });
-            b << ms([&] { bare(x); });
-        }
+            }, b, [&] { bare(x); });
         linha(entrada ? QStringLiteral("one entry (median of %1)").arg(k.size())
                       : QStringLiteral("one exit (median of %1)").arg(k.size()),
               {mediana(p), mediana(b)}, 3.0, QStringLiteral("bare: one insert and its commit"));

@@ -78,9 +78,8 @@ void abertura(const QString& nome, const std::function<void()>& bare)
     bare();
     QVector<double> p, b;
     for (int i = 0; i < 50; ++i) {
-        p << ms(abre);
+        par(i, p, abre, b, bare);
         w.reset();
-        b << ms(bare);
     }
     linha(nome, {mediana(p), mediana(b)}, 0, QStringLiteral("the window's widgets and the lists it reads"));
 }
@@ -312,10 +311,8 @@ void exportacao()
     // Some 6 s of runs, as a short report.
     const int vezes = std::clamp(int(6000.0 / std::max(primeira, 1.0)), 3, 200);
     QVector<double> p, b;
-    for (int i = 0; i < vezes; ++i) {
-        p << ms(programa);
-        b << ms(bare);
-    }
+    for (int i = 0; i < vezes; ++i)
+        par(i, p, programa, b, bare);
     const double picoPrograma = picoMemoria(programa);
     const double picoBare = picoMemoria(bare);
     // The header and one line per product, each ended by CRLF.

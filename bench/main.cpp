@@ -5,7 +5,8 @@
 // and the monthly balance; todas is S, M and L, ambas S and L (the default).
 // Groups: estoque (look-ups, field exit, postings, windows), relatorios, listagens. All by default.
 // Each line: the program's median, the bare SQL's median in the same process, their ratio and the
-// target; a missed target ends the line with MISSED and is listed again at the end. A report's
+// target; a missed target ends the line with MISSED and is listed again at the end. The runs go in
+// pairs, the program first in one pair and the bare first in the next. A report's
 // bare reads as the program does (its reader, read-only snapshots); its line also gives the
 // engine's own time (each statement wrapped so that one row leaves the engine), the peak memory of
 // the program's run and of the bare's, each in a process of its own, and the plan of each
