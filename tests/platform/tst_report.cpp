@@ -161,6 +161,7 @@ private slots:
     void hookReturningFalseLeavesBandOut();
     void subDetailPrintsChildRowsAfterEachMaster();
     void pageFooterAndPageCount();
+    void itemsSizedByTheirTextOrFont();
     void fontsMapToInstalledFamilies_data();
     void fontsMapToInstalledFamilies();
     void textWidthsAreTheShapedWidths_data();
@@ -399,6 +400,37 @@ void TestReport::pageFooterAndPageCount()
     QCOMPARE(m.lines(6).first(), QString("96"));
     l.printLastPageFooter = false;
     QCOMPARE(l.generate().lines(6).last(), QString("99"));
+}
+
+// An item of no width is as wide as its text (a page number as its text with three-digit
+// numbers), one of no height as high as its font; whole numbers print their digits.
+void TestReport::itemsSizedByTheirTextOrFont()
+{
+    MemoryRowSource rows({"N", "G"});
+    rows.addRow(QVariantList{-42, QVariant(qlonglong(12345678901LL))});
+    Layout l;
+    l.page = PageSetup::custom(100, 100).setMargins(5, 5, 5, 5);
+    l.setSource(&rows);
+    Band& d = l.detail(5);
+    d.addField(0, 0, 20, "N", mono(9));
+    d.addField(30, 0, 0, "G");
+    l.pageFooter(6).addPageNumber(0, 1, "Pagina %1 de %2", arial(7, true));
+    const PageModel m = l.generate();
+    QCOMPARE(m.pageCount(), 1);
+    auto item = [&m](const QString& text) {
+        for (const PageItem& it : m.pages[0].items)
+            if (it.text == text)
+                return it;
+        return PageItem();
+    };
+    const PageItem n = item("-42"), g = item("12345678901"), pagina = item("Pagina 1 de 1");
+    QCOMPARE(n.rect.width(), 20.0);
+    QCOMPARE(n.rect.height(), textSizeMm("-42", mono(9)).height());
+    QVERIFY(n.rect.height() > textSizeMm("-42", Font()).height());
+    QCOMPARE(g.rect.width(), textSizeMm("12345678901", Font()).width());
+    QCOMPARE(g.rect.height(), textSizeMm("12345678901", Font()).height());
+    QCOMPARE(pagina.rect.width(), textSizeMm("Pagina 000 de 000", arial(7, true)).width());
+    QVERIFY(pagina.rect.width() > textSizeMm("Pagina 1 de 1", arial(7, true)).width());
 }
 
 void TestReport::fontsMapToInstalledFamilies_data()
