@@ -3,6 +3,7 @@
 #include "core/Estado.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/forms/Forms.h"
+#include "platform/data/Reader.h"
 #include "platform/system/Formats.h"
 #include "registers/UnitLcProd.h"
 #include "reports/RelatorioComum.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QVBoxLayout>
 
 TFormFicMov2* FormFicMov2 = nullptr;
@@ -51,7 +53,6 @@ TFormFicMov2::TFormFicMov2(QWidget* parent)
     : TJanelaSelecao(parent),
       TabProd(pf::Connection::logon(), this),
       TabEmpresa(QStringLiteral("EMPRESA"), pf::Connection::logon(), this),
-      TabEstFic(pf::Connection::logon(), this),
       TabFicha(this)
 {
     FormFicMov2 = this;
@@ -59,7 +60,6 @@ TFormFicMov2::TFormFicMov2(QWidget* parent)
     setWindowTitle(QStringLiteral("Ficha de Movimento"));
     TabProd.setObjectName(QStringLiteral("TabProd"));
     TabEmpresa.setObjectName(QStringLiteral("TabEmpresa"));
-    TabEstFic.setObjectName(QStringLiteral("TabEstFic"));
     TabFicha.setObjectName(QStringLiteral("TabFicha"));
     criaFicha();
 
@@ -249,41 +249,54 @@ void TFormFicMov2::BitBtn2Click()
         const double anterior = s.isEmpty() ? 0.0 : molde::numero(s[0].value(0)) - molde::numero(s[0].value(1));
         saldo->setText(pf::floatToStr(anterior));
 
-        // The period's rows, in the order they were recorded (ID).
-        TabEstFic.close();
-        TabEstFic.setSql(sqlMovimentos(fornecedor > 0, cliente > 0));
-        TabEstFic.clearParams();
-        for (const QVariant& v : valores(inicio, fim))
-            TabEstFic.addBind(v);
-        TabEstFic.open();
-        auto col = [this](const char* n) { return TabEstFic.indexOf(QLatin1String(n)); };
-        const int cId = col("ID"), cCodigo = col("CODIGO"), cData = col("DATA"), cHist = col("HISTORICO"),
-                  cEnt = col("ENTRADA"), cSai = col("SAIDA"), cNf = col("NFISCAL"), cCc = col("CCUSTO"),
-                  cPed = col("PEDIDO"), cCli = col("CLIENTE"), cLote = col("SDATA");
-        auto inteiro = [](const QVariant& v) { return v.isNull() ? 0 : v.toInt(); };
-        auto numero = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toDouble()); };
-        const QVariant nulo;
-        const int n = TabEstFic.recordCount();
+        // The period's rows, each made its card line as it is read; then in the order they were
+        // recorded (ID).
         QVector<QVector<QVariant>> linhas;
-        linhas.reserve(n);
-        for (int r = 0; r < n; ++r) {
-            // Each value read where the row holds it.
-            const QVector<QVariant> m = TabEstFic.rowValues(r);
-            auto em = [&m, &nulo](int c) -> const QVariant& { return c >= 0 && c < m.size() ? m[c] : nulo; };
-            QVector<QVariant> l(TabFicha.fieldCount());
-            l[0] = em(cCodigo);
-            l[1] = em(cData);
-            l[2] = em(cHist);
-            l[3] = numero(em(cEnt));
-            l[4] = numero(em(cSai));
-            l[5] = em(cNf).isNull() ? QString() : QString::number(em(cNf).toInt());
-            l[6] = inteiro(em(cCc));
-            l[7] = inteiro(em(cPed));
-            l[8] = inteiro(em(cCli));
-            l[9] = em(cLote);
-            l[10] = inteiro(em(cId));
-            linhas.append(std::move(l));
-        }
+        int cId = -1, cCodigo = -1, cData = -1, cHist = -1, cEnt = -1, cSai = -1, cNf = -1, cCc = -1, cPed = -1,
+            cCli = -1, cLote = -1;
+        const int campos = TabFicha.fieldCount();
+        const QVector<pf::Param> params = [&] {
+            QVector<pf::Param> p;
+            for (const QVariant& v : valores(inicio, fim))
+                p.append(pf::Param{QString(), v});
+            return p;
+        }();
+        pf::selectEach(
+            conn, sqlMovimentos(fornecedor > 0, cliente > 0), params,
+            [&](const QSqlRecord& rec) {
+                auto col = [&rec](const char* n) { return rec.indexOf(QLatin1String(n)); };
+                cId = col("ID"), cCodigo = col("CODIGO"), cData = col("DATA"), cHist = col("HISTORICO"),
+                cEnt = col("ENTRADA"), cSai = col("SAIDA"), cNf = col("NFISCAL"), cCc = col("CCUSTO"),
+                cPed = col("PEDIDO"), cCli = col("CLIENTE"), cLote = col("SDATA");
+            },
+            [&](QVector<QVariant>& m) {
+                // Each value taken over from the row; an int or a double as the reader made it.
+                auto em = [&m](int c) -> QVariant { return c >= 0 && c < m.size() ? std::move(m[c]) : QVariant(); };
+                auto inteiro = [](QVariant&& v) -> QVariant {
+                    if (v.isNull())
+                        return 0;
+                    return v.typeId() == QMetaType::Int ? std::move(v) : QVariant(v.toInt());
+                };
+                auto numero = [](QVariant&& v) -> QVariant {
+                    if (v.isNull())
+                        return QVariant();
+                    return v.typeId() == QMetaType::Double ? std::move(v) : QVariant(v.toDouble());
+                };
+                QVector<QVariant> l(campos);
+                l[0] = em(cCodigo);
+                l[1] = em(cData);
+                l[2] = em(cHist);
+                l[3] = numero(em(cEnt));
+                l[4] = numero(em(cSai));
+                const QVariant nf = em(cNf);
+                l[5] = nf.isNull() ? QString() : QString::number(nf.toInt());
+                l[6] = inteiro(em(cCc));
+                l[7] = inteiro(em(cPed));
+                l[8] = inteiro(em(cCli));
+                l[9] = em(cLote);
+                l[10] = inteiro(em(cId));
+                linhas.append(std::move(l));
+            });
         TabFicha.carrega(std::move(linhas));
 
         // The product line reads the name of the code's row; an unknown code prints no name.
@@ -309,6 +322,5 @@ void TFormFicMov2::FormClose()
 {
     TabProd.close();
     TabEmpresa.close();
-    TabEstFic.close();
     TabFicha.close();
 }

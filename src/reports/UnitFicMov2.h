@@ -29,7 +29,6 @@ public:
 
     pf::Query TabProd;       // CODIGO, NOME of PRODUTOS in code order
     pf::Table TabEmpresa;
-    pf::Query TabEstFic;
     TTabelaTrabalho TabFicha;
 
     void FormCreate();

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 #include "platform/data/Query.h"
+#include "platform/data/Reader.h"
 #include "platform/data/Sql.h"
 #include "platform/data/Storable.h"
 #include "platform/system/Formats.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 using namespace pf;
 
@@ -54,6 +56,8 @@ private slots:
     void readerGivesWhatTheDriverGives();
     void readerSeesOtherConnectionsCommits();
     void readerErrorsCarryTheDatabaseText();
+    void fetchThatFailsMidwayRaises_data();
+    void fetchThatFailsMidwayRaises();
     void reopenIsAFreshAttachment();
     void localFileHeldByAServerOpens();
 };
@@ -983,6 +987,46 @@ void TstData::readerErrorsCarryTheDatabaseText()
     }
     // The connection goes on reading after the error.
     QCOMPARE(selectValue(env.conn(), "SELECT COUNT(*) FROM TOLVARO").toInt(), 1);
+}
+
+// A row that fails after the first is an error on every path, in a transaction or out of one:
+// never the end of the rows, with one row read as if it were all.
+void TstData::fetchThatFailsMidwayRaises_data()
+{
+    QTest::addColumn<QString>("caminho");
+    QTest::addColumn<bool>("transacao");
+    for (const char* c : {"selectEach", "selectRows", "query"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, outside a transaction").arg(c))) << QString(c) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, inside one").arg(c))) << QString(c) << true;
+    }
+}
+
+void TstData::fetchThatFailsMidwayRaises()
+{
+    QFETCH(QString, caminho);
+    QFETCH(bool, transacao);
+    ts::Env env;
+    const QString sql = "SELECT CAST(S AS INTEGER) FROM (SELECT '1' AS S FROM RDB$DATABASE "
+                        "UNION ALL SELECT 'X' FROM RDB$DATABASE)";
+    std::optional<Transaction> t;
+    if (transacao)
+        t.emplace();
+    int linhas = 0;
+    try {
+        if (caminho == "selectEach") {
+            selectEach(env.conn(), sql, {}, [](const QSqlRecord&) {}, [&](QVector<QVariant>&) { ++linhas; });
+        } else if (caminho == "selectRows") {
+            linhas = int(selectRows(env.conn(), sql).size());
+        } else {
+            Query q;
+            q.setSql(sql);
+            q.open();
+            linhas = q.recordCount();
+        }
+        QFAIL(qPrintable(QStringLiteral("no error; %1 rows").arg(linhas)));
+    } catch (const DbError& e) {
+        QVERIFY2(e.text().contains("conversion", Qt::CaseInsensitive), qPrintable(e.text()));
+    }
 }
 
 // A bound infinite or undefined figure is refused before the driver, which would store another

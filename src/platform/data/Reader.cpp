@@ -581,12 +581,13 @@ void selectEach(Connection& c, const QString& sql, const QVector<Param>& params,
     if (readOutsideTransaction(c, sql, params, nullptr, nullptr, false, &hook))
         return;
     QSqlQuery q = runSql(c, sql, params, true);
-    const bool first = q.next();
+    // A fetch that fails throws: it never reads as the end of the rows.
+    const bool first = nextRow(c, q);
     const QSqlRecord rec = statementRecord(c, sql, q, first);
     hook.columns(rec);
     const int n = rec.count();
     QVector<QVariant> row(n);
-    for (bool more = first; more; more = q.next()) {
+    for (bool more = first; more; more = nextRow(c, q)) {
         row.resize(n);
         for (int i = 0; i < n; ++i)
             row[i] = q.value(i);

@@ -32,6 +32,7 @@ private:
     // item's field, a hook's literal), found by its address first; the copies kept hold those
     // addresses.
     mutable QVector<QPair<QString, int>> m_columns;
+    mutable qsizetype m_next = 0;   // where the next name is looked for first
 };
 
 } // namespace pf::report
