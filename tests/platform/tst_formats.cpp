@@ -258,11 +258,19 @@ private slots:
                     plain << pf::formatMask(mask, v);
                     full << pf::formatMask(mask + QStringLiteral("'x'"), v).chopped(1);
                 }
-                const double edges[] = {0.0, -0.0, 0.5, 0.005, 0.995, 999.995, 1e15, -1e20, 123456.5};
+                const double edges[] = {0.0,     -0.0,   0.5,      0.005,  0.995,          999.995,         1e15,
+                                        -1e20,   123456.5, 2.675, 1.005,          0.045,           8.345,
+                                        -0.0049, 5e-6,   9.5e-6, 99999999.995, 123456789012.345, 999999999999999.5};
                 for (const double v : edges) {
                     plain << pf::formatMask(mask, v);
                     full << pf::formatMask(mask + QStringLiteral("'x'"), v).chopped(1);
                 }
+                // Every half of a cent, a tenth and a thousandth up to 100, either sign.
+                for (int i = 0; i < 20000; ++i)
+                    for (const double v : {(i + 0.5) / 100.0, -(i + 0.5) / 1000.0, (i + 0.5) / 10.0}) {
+                        plain << pf::formatMask(mask, v);
+                        full << pf::formatMask(mask + QStringLiteral("'x'"), v).chopped(1);
+                    }
             });
             t->start();
             t->wait();

@@ -127,7 +127,8 @@ void dropTrailingZeros(std::string& digits)
 // The 15 significant digits of a value from 1e-5 up to 1e15, rounded to nearest: the value
 // times a power of ten, exactly, as a sum of two doubles (Dekker's product); only a value
 // within a millionth of a half of its last digit is left to the exact conversion.
-bool fifteenDigitsFast(double a, Decimal& d)
+// As a whole number: |a| = digits x 10^(exponent - 15), digits from 10^14 to 10^15 - 1.
+bool fifteenDigitsWhole(double a, long long& whole, int& exponentOut)
 {
     if (!(a >= 1e-5 && a < 1e15))
         return false;
@@ -171,11 +172,65 @@ bool fifteenDigitsFast(double a, Decimal& d)
     }
     if (digits < 100000000000000LL)
         return false;
+    whole = digits;
+    exponentOut = exponent;
+    return true;
+}
+
+bool fifteenDigitsFast(double a, Decimal& d)
+{
+    long long digits = 0;
+    int exponent = 0;
+    if (!fifteenDigitsWhole(a, digits, exponent))
+        return false;
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, digits);
     d.digits.assign(buf, r.ptr);
     dropTrailingZeros(d.digits);
     d.exponent = exponent;
+    return true;
+}
+
+constexpr long long kPow10[] = {1LL,
+                                10LL,
+                                100LL,
+                                1000LL,
+                                10000LL,
+                                100000LL,
+                                1000000LL,
+                                10000000LL,
+                                100000000LL,
+                                1000000000LL,
+                                10000000000LL,
+                                100000000000LL,
+                                1000000000000LL,
+                                10000000000000LL,
+                                100000000000000LL,
+                                1000000000000000LL};
+
+// |value| rounded to decimals places, halves away from zero, times 10^decimals: what
+// toDecimal and roundDecimal give, in whole numbers. False where that needs the digits.
+bool scaledWhole(double value, int decimals, long long& n)
+{
+    const double a = std::fabs(value);
+    n = 0;
+    if (a == 0.0)
+        return true;
+    if (decimals < 0 || decimals > 15)
+        return false;
+    long long digits = 0;
+    int exponent = 0;
+    if (!fifteenDigitsWhole(a, digits, exponent))
+        return false;
+    const int shift = exponent - 15 + decimals;
+    if (shift > 3)
+        return false;   // past 10^18
+    if (shift >= 0) {
+        n = digits * kPow10[shift];
+    } else if (shift >= -15) {
+        const long long p = kPow10[-shift];
+        n = digits / p + (2 * (digits % p) >= p ? 1 : 0);
+    }
     return true;
 }
 
@@ -673,6 +728,51 @@ QString formatMask(const QString& mask, double value)
     const int forcedInteger = shape.forcedInteger;
     const bool thousands = shape.thousands;
     const int decimalIndex = shape.decimalIndex;
+    const Separators& seps = separators();
+    const QString& decimalSep = seps.decimal;
+    const QString& groupSep = seps.group;
+
+    // Placeholders, separators and a point: the digits, grouped, then the decimals, written
+    // into a text of their size.
+    const auto writePlain = [&](bool negative, const char* intDigits, int intCount, const char* fracDigits,
+                                int fracCount) {
+        const int shown = std::max(intCount, forcedInteger);
+        const int shownDecimals = std::max(fracCount, forcedDecimals);
+        const qsizetype groups = thousands && shown > 0 ? (shown - 1) / 3 : 0;
+        QString s((negative ? 1 : 0) + shown + groups * groupSep.size()
+                      + (shownDecimals > 0 ? decimalSep.size() + shownDecimals : 0),
+                  Qt::Uninitialized);
+        QChar* o = s.data();
+        if (negative)
+            *o++ = QLatin1Char('-');
+        for (int power = shown - 1; power >= 0; --power) {
+            *o++ = QLatin1Char(power < intCount ? intDigits[intCount - 1 - power] : '0');
+            if (thousands && power > 0 && power % 3 == 0)
+                o = std::copy(groupSep.cbegin(), groupSep.cend(), o);
+        }
+        if (shownDecimals > 0) {
+            o = std::copy(decimalSep.cbegin(), decimalSep.cend(), o);
+            for (int k = 0; k < shownDecimals; ++k)
+                *o++ = QLatin1Char(k < fracCount ? fracDigits[k] : '0');
+        }
+        return s;
+    };
+    if (long long n = 0; shape.plain && scaledWhole(value, maxDecimals, n)) {
+        // The whole part's digits, then the decimals' without their trailing zeros.
+        const long long whole = n / kPow10[maxDecimals];
+        long long frac = n % kPow10[maxDecimals];
+        char intBuf[24];
+        const int intCount = whole > 0 ? int(std::to_chars(intBuf, intBuf + sizeof intBuf, whole).ptr - intBuf) : 0;
+        char fracBuf[16];
+        int fracCount = maxDecimals;
+        for (int k = maxDecimals - 1; k >= 0; --k) {
+            fracBuf[k] = char('0' + frac % 10);
+            frac /= 10;
+        }
+        while (fracCount > 0 && fracBuf[fracCount - 1] == '0')
+            --fracCount;
+        return writePlain(std::signbit(value) && n > 0, intBuf, intCount, fracBuf, fracCount);
+    }
 
     Decimal d = toDecimal(value);
     roundDecimal(d, maxDecimals);
@@ -697,9 +797,8 @@ QString formatMask(const QString& mask, double value)
     const int shown = int(intDigits.size());
     const int shownDecimals = int(fracDigits.size());
 
-    const Separators& seps = separators();
-    const QString& decimalSep = seps.decimal;
-    const QString& groupSep = seps.group;
+    if (shape.plain)
+        return writePlain(negative, intDigits.data(), shown, fracDigits.data(), shownDecimals);
 
     QString out;
     out.reserve(mask.size() + shown + shown / 3 + shownDecimals + 2);
@@ -716,15 +815,6 @@ QString formatMask(const QString& mask, double value)
             writeDigit(q);
         integerWritten = true;
     };
-    if (shape.plain) {
-        // Placeholders, separators and a point: the digits, grouped, then the decimals.
-        writeIntegerFrom(0);
-        if (shownDecimals > 0) {
-            out += decimalSep;
-            out += QLatin1StringView(fracDigits.data(), qsizetype(fracDigits.size()));
-        }
-        return out;
-    }
     bool decimalWritten = false;
     int placeholder = 0;
     for (qsizetype i = 0; i < mask.size(); ++i) {
