@@ -282,6 +282,20 @@ int compare(const QVariant& a, const QVariant& b, TextOrder order)
 
 int compare(const QVariant& a, const QVariant& b)
 {
+    // Two whole numbers or two figures, the commonest keys, compared as they are held.
+    if (const int t = a.typeId(); t == b.typeId() && !a.isNull() && !b.isNull()) {
+        const auto cmp = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
+        switch (t) {
+        case QMetaType::Int:
+            return cmp(*static_cast<const int*>(a.constData()), *static_cast<const int*>(b.constData()));
+        case QMetaType::LongLong:
+            return cmp(*static_cast<const qlonglong*>(a.constData()), *static_cast<const qlonglong*>(b.constData()));
+        case QMetaType::Double:
+            return cmp(*static_cast<const double*>(a.constData()), *static_cast<const double*>(b.constData()));
+        default:
+            break;
+        }
+    }
     const bool an = isNull(a);
     const bool bn = isNull(b);
     if (an || bn)
