@@ -91,6 +91,16 @@ private slots:
         QCOMPARE(pf::formatShortDate(QDate(2001, 1, 1)), QStringLiteral("01/01/01"));
         QCOMPARE(pf::formatShortDate(QDate(1999, 12, 31)), QStringLiteral("31/12/99"));
         QCOMPARE(pf::formatShortDate(QDate()), QString());
+        // Every day from 400 BC to 2500, as QDate splits it.
+        for (qint64 jd = QDate(-400, 1, 1).toJulianDay(); jd <= QDate(2500, 12, 31).toJulianDay(); ++jd) {
+            const QDate dia = QDate::fromJulianDay(jd);
+            const QString esperado = QStringLiteral("%1/%2/%3")
+                                         .arg(dia.day(), 2, 10, QLatin1Char('0'))
+                                         .arg(dia.month(), 2, 10, QLatin1Char('0'))
+                                         .arg(((dia.year() % 100) + 100) % 100, 2, 10, QLatin1Char('0'));
+            if (pf::formatShortDate(dia) != esperado)
+                QFAIL(qPrintable(QStringLiteral("%1: %2, not %3").arg(jd).arg(pf::formatShortDate(dia), esperado)));
+        }
         QCOMPARE(*pf::parseShortDate(pf::formatShortDate(QDate(2075, 3, 4))), QDate(2075, 3, 4));
     }
 

@@ -419,9 +419,20 @@ QString formatShortDate(const QDate& date)
 {
     if (!date.isValid())
         return QString();
-    int y = 0, m = 0, d = 0;
-    date.getDate(&y, &m, &d);
-    const int yy = ((y % 100) + 100) % 100;
+    // The day, month and year of the Julian day, in whole numbers (the proleptic Gregorian
+    // calendar QDate keeps, whose year before 1 is -1).
+    const qint64 z = date.toJulianDay() - 2440588 + 719468;   // days from 1 March of year 0
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    const int d = int(doy - (153 * mp + 2) / 5 + 1);
+    const int m = int(mp < 10 ? mp + 3 : mp - 9);
+    qint64 y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    if (y <= 0)
+        --y;
+    const int yy = int(((y % 100) + 100) % 100);
     // Written digit by digit: reports print a date on every line.
     const QChar t[8] = {QChar(u'0' + d / 10), QChar(u'0' + d % 10), QChar(u'/'), QChar(u'0' + m / 10),
                         QChar(u'0' + m % 10), QChar(u'/'), QChar(u'0' + yy / 10), QChar(u'0' + yy % 10)};
