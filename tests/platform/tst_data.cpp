@@ -87,6 +87,16 @@ void TstData::namesSortAsTheDatabaseDoes()
             t += letras.at(rng.bounded(int(letras.size())));
         nomes << t;
     }
+    // Long names that begin alike, told apart within the first sixteen characters or past them.
+    const QStringList inicios{"FORNECEDOR ", "FORNECEDORA ", "Fornecedor ", "FORNECEDÓR ", "COMÉRCIO E INDÚSTRIA ",
+                              "COMERCIO E INDUSTRIA ", "PARAFUSO SEXTAVADO ", "PARAFUSO SEXTAVAD", "ABCDEFGH", "ABCDEFGHIJKLMNOP"};
+    for (int i = 0; i < 300; ++i) {
+        QString t = inicios.at(rng.bounded(int(inicios.size())));
+        for (int n = rng.bounded(9); n > 0; --n)
+            t += letras.at(rng.bounded(int(letras.size())));
+        nomes << t;
+    }
+    const int longos = 300;
     for (int i = 0; i < nomes.size(); ++i)
         ts::exec("INSERT INTO TIPOS (ID, CODIGO, NOME) VALUES (?, ?, ?)", {i + 1, i + 1, nomes[i]});
     QStringList banco;
@@ -120,12 +130,20 @@ void TstData::namesSortAsTheDatabaseDoes()
     QVERIFY(memoria.indexOf("arame") < memoria.indexOf("BUCHA"));
     QVERIFY(memoria.indexOf("BUCHA") < memoria.indexOf("ÉTER"));
     QVERIFY(memoria.indexOf("ÉTER") < memoria.indexOf("ZINCO"));
-    // The sort keys give the comparison's order.
-    for (int a = 0; a < 60; ++a)
-        for (int b = 0; b < 60; ++b) {
-            const QVariant x(nomes[a]), y(nomes[b]);
-            QCOMPARE(values::compare(values::sortKey(x, TextOrder::Name), values::sortKey(y, TextOrder::Name)),
-                     values::compare(x, y, TextOrder::Name));
+    // The sort keys give the comparison's order: the first names, and the long ones, with a
+    // character the code page lacks put in some of them before, within and after sixteen.
+    QStringList chaves = nomes.mid(0, 60) + nomes.mid(nomes.size() - longos);
+    for (int i = 0; i < 60; ++i) {
+        QString t = nomes.at(nomes.size() - 1 - i);
+        t.insert(qMin(int(t.size()), (i % 3) * 9 + 3), QChar(0x0151));
+        chaves << t;
+    }
+    for (qsizetype a = 0; a < chaves.size(); ++a)
+        for (qsizetype b = 0; b < chaves.size(); ++b) {
+            const QVariant x(chaves[a]), y(chaves[b]);
+            const int porChave = values::compare(values::sortKey(x, TextOrder::Name), values::sortKey(y, TextOrder::Name));
+            if (porChave != values::compare(x, y, TextOrder::Name))
+                QFAIL(qPrintable(QStringLiteral("'%1' against '%2'").arg(chaves[a], chaves[b])));
         }
     // A field not named keeps the characters' order; so does a locate on it.
     m.setNameOrder({});

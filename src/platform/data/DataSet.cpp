@@ -227,9 +227,12 @@ void DataSet::setRecNo(int n)
 
 int DataSet::indexOf(const QString& name) const
 {
-    for (int i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+    // Names of another length never match; one spelt alike is found without folding case.
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const QString& f = m_fields[i].name;
+        if (f.size() == name.size() && (f == name || f.compare(name, Qt::CaseInsensitive) == 0))
             return i;
+    }
     return -1;
 }
 

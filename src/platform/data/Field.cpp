@@ -256,8 +256,12 @@ int compareNames(QStringView a, QStringView b)
     a = semBrancosAoFim(a);
     b = semBrancosAoFim(b);
     const qsizetype n = std::min(a.size(), b.size());
+    // The same characters weigh the same: the comparison starts where the texts first differ.
+    qsizetype i = 0;
+    while (i < n && a[i] == b[i])
+        ++i;
     int desempate = 0;
-    for (qsizetype i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         const int ca = codigo1252(a[i].unicode()), cb = codigo1252(b[i].unicode());
         if (ca == cb)
             continue;
@@ -356,15 +360,22 @@ SortKey sortKey(const QVariant& v, TextOrder order)
         k.prefix = 0;
         k.latin = true;
         if (order == TextOrder::Name) {
-            // The weights of the first eight characters (trailing blanks left out); equal
-            // prefixes are decided by compareNames.
+            // The weights of the first sixteen characters (trailing blanks left out), in two
+            // words of eight; equal prefixes are decided by compareNames.
             k.name = true;
             const QStringView t = semBrancosAoFim(s);
-            for (int i = 0; i < std::min(int(t.size()), 8) && k.latin; ++i) {
-                const int c = codigo1252(t[i].unicode());
-                k.latin = c < 0x100;
-                k.prefix |= quint64(pesoPtBr(c) & 0xFF) << (8 * (7 - i));
-            }
+            const auto pesos = [&t](int from, bool& latin) {
+                quint64 w = 0;
+                latin = true;
+                for (int i = from; i < std::min(int(t.size()), from + 8) && latin; ++i) {
+                    const int c = codigo1252(t[i].unicode());
+                    latin = c < 0x100;
+                    w |= quint64(pesoPtBr(c) & 0xFF) << (8 * (7 - (i - from)));
+                }
+                return w;
+            };
+            k.prefix = pesos(0, k.latin);
+            k.prefix2 = k.latin ? pesos(8, k.latin2) : 0;
             break;
         }
         for (int i = 0; i < std::min(k.length, 8) && k.latin; ++i) {
@@ -390,8 +401,14 @@ int compare(const SortKey& a, const SortKey& b)
         if (a.kind == SortKey::Number)
             return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
         if (a.kind == SortKey::Text && a.name && b.name) {
-            if (a.latin && b.latin && a.prefix != b.prefix)
-                return a.prefix < b.prefix ? -1 : 1;
+            // A weight past a text's end counts as 0, below any character's but NUL's: the
+            // shorter of two texts alike so far comes first, as in compareNames.
+            if (a.latin && b.latin) {
+                if (a.prefix != b.prefix)
+                    return a.prefix < b.prefix ? -1 : 1;
+                if (a.latin2 && b.latin2 && a.prefix2 != b.prefix2)
+                    return a.prefix2 < b.prefix2 ? -1 : 1;
+            }
             return compareNames(QStringView(a.chars, a.length), QStringView(b.chars, b.length));
         }
         if (a.kind == SortKey::Text && !a.name && !b.name) {

@@ -115,11 +115,15 @@ struct SortKey {
     bool latin = false;
     bool whole = false;
     bool name = false;              // Text in the name order: the prefix holds the weights
+    // Name order: the weights of the next eight characters, where they are all Latin-1 (latin2):
+    // names that begin alike ("FORNECEDOR ...") are mostly told apart here.
+    bool latin2 = false;
     int length = 0;                 // Text
     union {
         double number = 0;          // Number
         quint64 prefix;             // Text
     };
+    quint64 prefix2 = 0;            // Text in the name order
     const QChar* chars = nullptr;   // Text
     const QVariant* value = nullptr;
 };
