@@ -266,8 +266,7 @@ bool Celulas::acha()
 {
     while (!m_tabela.eof()) {
         for (; m_coluna <= m_colunas; ++m_coluna)
-            if (!pf::trim(value(QStringLiteral("CODIGO")).toString()).isEmpty() ||
-                !pf::trim(value(QStringLiteral("NOME")).toString()).isEmpty())
+            if (temTexto(*celula(Codigo)) || temTexto(*celula(Nome)))
                 return true;
         m_tabela.next();
         m_coluna = 1;
@@ -296,22 +295,49 @@ bool Celulas::eof() const
     return m_tabela.eof();
 }
 
+// A cell's text has something in it but blanks and control characters (what trim leaves).
+bool Celulas::temTexto(const QVariant& v)
+{
+    const QString outro = v.typeId() == QMetaType::QString ? QString() : v.toString();
+    const QString& t = v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : outro;
+    for (const QChar c : t)
+        if (c.unicode() > 32)
+            return true;
+    return false;
+}
+
+// Which of the label's fields a name asks for: the three names differ in length, and a label
+// asks for them in this spelling; case is set aside after.
+int Celulas::campo(const QString& field)
+{
+    static const QLatin1String nomes[] = {QLatin1String("CODIGO"), QLatin1String("NOME"), QLatin1String("PRECO")};
+    for (int k = 0; k < 3; ++k)
+        if (field.size() == nomes[k].size() && field == nomes[k])
+            return k;
+    for (int k = 0; k < 3; ++k)
+        if (field.compare(nomes[k], Qt::CaseInsensitive) == 0)
+            return k;
+    return -1;
+}
+
+const QVariant* Celulas::celula(int qual) const
+{
+    static const QVariant nenhum;
+    if (qual < 0 || m_tabela.eof() || m_coluna < 1 || m_coluna > m_campos.size())
+        return &nenhum;
+    const CamposEtiqueta& c = m_campos[m_coluna - 1];
+    const int colunas[] = {c.codigo, c.nome, c.preco};
+    return m_tabela.valueRef(colunas[qual]);
+}
+
 QVariant Celulas::value(const QString& field) const
 {
-    if (m_tabela.eof() || m_coluna < 1 || m_coluna > m_campos.size())
-        return QVariant();
-    const CamposEtiqueta& c = m_campos[m_coluna - 1];
-    // A label asks for these names three times each: the exact spelling is looked for first.
-    static const QLatin1String nomes[] = {QLatin1String("CODIGO"), QLatin1String("NOME"), QLatin1String("PRECO")};
-    int qual = -1;
-    for (int k = 0; k < 3 && qual < 0; ++k)
-        if (field == nomes[k])
-            qual = k;
-    for (int k = 0; k < 3 && qual < 0; ++k)
-        if (field.compare(nomes[k], Qt::CaseInsensitive) == 0)
-            qual = k;
-    const int colunas[] = {c.codigo, c.nome, c.preco};
-    return m_tabela.valueAt(qual < 0 ? -1 : colunas[qual]);
+    return *celula(campo(field));
+}
+
+const QVariant* Celulas::find(const QString& field) const
+{
+    return celula(campo(field));
 }
 
 QPixmap amostraCode39(const QString& texto, int heightPx, int modulePx)

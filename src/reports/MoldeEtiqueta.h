@@ -121,9 +121,14 @@ public:
     bool next() override;
     bool eof() const override;
     QVariant value(const QString& field) const override;
+    const QVariant* find(const QString& field) const override;
     int coluna() const { return m_coluna; }   // 1..colunas
 
 private:
+    enum { Codigo = 0, Nome = 1, Preco = 2 };
+    static int campo(const QString& field);       // Codigo, Nome, Preco, or -1
+    static bool temTexto(const QVariant& v);
+    const QVariant* celula(int qual) const;       // the current label's; an invalid value past the end
     bool acha();   // from the current position to the next label with something in it
     pf::DataSet& m_tabela;
     int m_colunas;

@@ -286,7 +286,7 @@ int compare(const QVariant& a, const QVariant& b, TextOrder order)
 
 int compare(const QVariant& a, const QVariant& b)
 {
-    // Two whole numbers or two figures, the commonest keys, compared as they are held.
+    // Two whole numbers, two figures or two texts, the commonest keys, compared as they are held.
     if (const int t = a.typeId(); t == b.typeId() && !a.isNull() && !b.isNull()) {
         const auto cmp = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
         switch (t) {
@@ -296,6 +296,11 @@ int compare(const QVariant& a, const QVariant& b)
             return cmp(*static_cast<const qlonglong*>(a.constData()), *static_cast<const qlonglong*>(b.constData()));
         case QMetaType::Double:
             return cmp(*static_cast<const double*>(a.constData()), *static_cast<const double*>(b.constData()));
+        case QMetaType::QString: {
+            const int r = QStringView(*static_cast<const QString*>(a.constData()))
+                              .compare(QStringView(*static_cast<const QString*>(b.constData())));
+            return (r > 0) - (r < 0);
+        }
         default:
             break;
         }
