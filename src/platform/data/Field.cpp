@@ -326,10 +326,8 @@ int compare(const QVariant& a, const QVariant& b)
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     default:
-        // Texts compared in place, without a copy of either.
-        const int r = a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString
-            ? QString::compare(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()))
-            : QString::compare(a.toString(), b.toString());
+        // Two texts were compared above; anything else by its text.
+        const int r = QString::compare(a.toString(), b.toString());
         return (r > 0) - (r < 0);
     }
 }
